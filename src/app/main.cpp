@@ -1,7 +1,18 @@
-#include <QApplication>
+#include "app/app_startup.h"
+#include "app/veltaro_application.h"
+#include "core/di/service_locator.h"
+#include "core/utils/guarded_zone.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    VeltaroApplication application(argc, argv);
+    int exitCode = 0;
+    {
+        AppStartup startup(application, sl());
+        GuardedZone::spawn(startup.run());
+        exitCode = application.exec();
+    }
+    // Services go (and the logs flush) while the application object still exists.
+    sl().reset();
+    return exitCode;
 }

@@ -10,6 +10,5 @@ class ProgrammingError : public std::logic_error
 public:
     explicit ProgrammingError(const std::string &what)
         : std::logic_error(what)
-    {
-    }
+    {}
 };

@@ -17,46 +17,36 @@
 class ServiceLocator
 {
 public:
-    template <typename T>
-    using Builder = std::function<std::shared_ptr<T>(ServiceLocator &)>;
+    template <typename T> using Builder = std::function<std::shared_ptr<T>(ServiceLocator &)>;
 
-    template <typename T>
-    void registerLazySingleton(Builder<T> builder, const QString &name = {})
+    template <typename T> void registerLazySingleton(Builder<T> builder, const QString &name = {})
     {
         put(key<T>(name), Registration{Lifetime::LazySingleton, erase(std::move(builder)), {}});
     }
 
-    template <typename T>
-    void registerFactory(Builder<T> builder, const QString &name = {})
+    template <typename T> void registerFactory(Builder<T> builder, const QString &name = {})
     {
         put(key<T>(name), Registration{Lifetime::Factory, erase(std::move(builder)), {}});
     }
 
     // For objects whose (possibly asynchronous) creation was completed during start-up.
-    template <typename T>
-    void registerSingleton(std::shared_ptr<T> instance, const QString &name = {})
+    template <typename T> void registerSingleton(std::shared_ptr<T> instance, const QString &name = {})
     {
         put(key<T>(name), Registration{Lifetime::LazySingleton, {}, std::move(instance)});
         m_buildOrder.push_back(key<T>(name));
     }
 
-    template <typename T>
-    std::shared_ptr<T> get(const QString &name = {})
+    template <typename T> std::shared_ptr<T> get(const QString &name = {})
     {
         return std::static_pointer_cast<T>(resolve(key<T>(name)));
     }
 
-    template <typename T>
-    bool isRegistered(const QString &name = {}) const
+    template <typename T> bool isRegistered(const QString &name = {}) const
     {
         return m_registrations.contains(key<T>(name));
     }
 
-    template <typename T>
-    void unregister(const QString &name = {})
-    {
-        m_registrations.erase(key<T>(name));
-    }
+    template <typename T> void unregister(const QString &name = {}) { m_registrations.erase(key<T>(name)); }
 
     // Drops every registration and the singletons it holds, newest first.
     void reset();
@@ -64,7 +54,11 @@ public:
     ~ServiceLocator();
 
 private:
-    enum class Lifetime { LazySingleton, Factory };
+    enum class Lifetime
+    {
+        LazySingleton,
+        Factory
+    };
     using Key = std::pair<std::type_index, QString>;
     using ErasedBuilder = std::function<std::shared_ptr<void>(ServiceLocator &)>;
 
@@ -76,14 +70,9 @@ private:
         bool building = false;
     };
 
-    template <typename T>
-    static Key key(const QString &name)
-    {
-        return {std::type_index(typeid(T)), name};
-    }
+    template <typename T> static Key key(const QString &name) { return {std::type_index(typeid(T)), name}; }
 
-    template <typename T>
-    static ErasedBuilder erase(Builder<T> builder)
+    template <typename T> static ErasedBuilder erase(Builder<T> builder)
     {
         return [builder = std::move(builder)](ServiceLocator &locator) -> std::shared_ptr<void> {
             return builder(locator);

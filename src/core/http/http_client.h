@@ -36,6 +36,10 @@ public:
     QCoro::Task<HttpResponse> deleteResource(const QUrl &url, HttpRequest options = {});
 
 private:
+    // One exchange on the wire, its failures typed; send() wraps it with the interceptors.
+    QCoro::Task<HttpResponse> exchange(const HttpRequest &request);
+    HttpTimeouts limitsFor(const HttpRequest &request) const;
+
     HttpTimeouts m_timeouts;
     std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
     std::unique_ptr<QNetworkAccessManager> m_network;

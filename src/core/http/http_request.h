@@ -36,4 +36,6 @@ struct HttpRequest
 
     bool skipsErrorLog() const { return extra.value(skipErrorLogFlag).toBool(); }
     QByteArray header(const QByteArray &name) const;
+    // "POST https://host/path", without query, fragment or user info: safe for logs and messages.
+    QString summary() const;
 };

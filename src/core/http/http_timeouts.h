@@ -14,4 +14,7 @@ struct HttpTimeouts
 
     bool operator==(const HttpTimeouts &) const = default;
     QString toString() const;
+
+    // "0:00:02.000": hours, minutes, seconds and milliseconds.
+    static QString durationText(std::chrono::milliseconds duration);
 };

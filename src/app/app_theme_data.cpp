@@ -1,0 +1,22 @@
+#include "app/app_theme_data.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+void AppThemeData::apply(QApplication &application)
+{
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = application.palette();
+    palette.setColor(QPalette::Window, QColor(0xf6, 0xf8, 0xf9));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, primaryColor());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0xee, 0xf2, 0xf3));
+    palette.setColor(QPalette::Link, primaryColor());
+    application.setPalette(palette);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    application.setFont(font);
+}

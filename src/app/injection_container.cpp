@@ -1,0 +1,97 @@
+#include "app/injection_container.h"
+
+#include "core/config/app_session_config.h"
+#include "core/di/http_client_builders.h"
+#include "core/di/service_locator.h"
+#include "core/http/http_client.h"
+#include "core/services/file_system_service.h"
+#include "core/services/platform_adaptation_service.h"
+#include "core/services/platform_programs.h"
+#include "core/services/process_launcher.h"
+#include "core/services/version_service.h"
+#include "features/log/data/log_repository_impl.h"
+#include "features/log/domain/log_names.h"
+#include "features/log/domain/open_latest_log_file_use_case.h"
+#include "features/log/domain/open_logs_folder_use_case.h"
+
+QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettings settings)
+{
+    co_await initCore(locator, std::move(settings));
+    co_await initFeatureLog(locator);
+    initFeatureUserSettings(locator);
+    initFeatureAuth(locator);
+    initFeatureApiServer(locator);
+    initFeaturePatient(locator);
+    initFeatureImageProcessing(locator);
+    initFeatureMedia(locator);
+    initFeatureGateway(locator);
+    initFeatureConnectivity(locator);
+    initFeatureApi(locator);
+    initFeatureAccessGate(locator);
+    co_await initExternal(locator);
+}
+
+QCoro::Task<> InjectionContainer::initCore(ServiceLocator &locator, DeploymentSettings settings)
+{
+    locator.registerSingleton(std::make_shared<DeploymentSettings>(std::move(settings)));
+    locator.registerLazySingleton<AppSessionConfig>(
+        [](ServiceLocator &) { return std::make_shared<AppSessionConfig>(); });
+    locator.registerSingleton(co_await VersionService::create());
+    // The logs open the folder and the file with these, so they come before the logs.
+    locator.registerLazySingleton<IProcessLauncher>(
+        [](ServiceLocator &) { return std::make_shared<ProcessLauncher>(); });
+    locator.registerLazySingleton<PlatformPrograms>([](ServiceLocator &) {
+        return std::make_shared<PlatformPrograms>(PlatformPrograms::forThisPlatform());
+    });
+}
+
+QCoro::Task<> InjectionContainer::initFeatureLog(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<OpenLogsFolderUseCase>(
+        [](ServiceLocator &l) { return std::make_shared<OpenLogsFolderUseCase>(l.get<ILogRepository>()); });
+    locator.registerLazySingleton<OpenLatestLogFileUseCase>([](ServiceLocator &l) {
+        return std::make_shared<OpenLatestLogFileUseCase>(l.get<ILogRepository>());
+    });
+
+    const auto launcher = locator.get<IProcessLauncher>();
+    const PlatformPrograms programs = *locator.get<PlatformPrograms>();
+    const std::shared_ptr<ILogRepository> mainLog =
+        co_await LogRepositoryImpl::create(LogNames::mainFile, launcher, programs);
+    locator.registerSingleton<ILogRepository>(mainLog);
+    const std::shared_ptr<ILogRepository> gatewayLog =
+        co_await LogRepositoryImpl::create(LogNames::gatewayFile, launcher, programs);
+    locator.registerSingleton<ILogRepository>(gatewayLog, LogNames::gatewayLog);
+}
+
+void InjectionContainer::initFeatureUserSettings(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureAuth(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureApiServer(ServiceLocator &) {}
+
+void InjectionContainer::initFeaturePatient(ServiceLocator &) {}
+
+// Text recognition, then image analysis, then external source capture.
+void InjectionContainer::initFeatureImageProcessing(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureMedia(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureGateway(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureConnectivity(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureApi(ServiceLocator &) {}
+
+void InjectionContainer::initFeatureAccessGate(ServiceLocator &) {}
+
+QCoro::Task<> InjectionContainer::initExternal(ServiceLocator &locator)
+{
+    locator.registerFactory<HttpClient>(&buildDefaultHttpClient);
+    locator.registerLazySingleton<PlatformAdaptationService>(
+        [](ServiceLocator &) { return std::make_shared<PlatformAdaptationService>(); });
+    locator.registerLazySingleton<FileSystemService>([](ServiceLocator &l) {
+        return std::make_shared<FileSystemService>(l.get<IProcessLauncher>(), *l.get<PlatformPrograms>(),
+                                                   l.get<ILogRepository>());
+    });
+    co_return;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/config/deployment_settings.h"
+
+#include <QCoroTask>
+
+class ServiceLocator;
+
+// Fills the service registry feature by feature, each step finished before the next starts.
+// Almost everything is a lazy singleton, so the order matters only for what is built during
+// start-up: the version service, the two logs and the preference store.
+class InjectionContainer
+{
+public:
+    static QCoro::Task<> init(ServiceLocator &locator, DeploymentSettings settings);
+
+private:
+    static QCoro::Task<> initCore(ServiceLocator &locator, DeploymentSettings settings);
+    static QCoro::Task<> initFeatureLog(ServiceLocator &locator);
+    static void initFeatureUserSettings(ServiceLocator &locator);
+    static void initFeatureAuth(ServiceLocator &locator);
+    static void initFeatureApiServer(ServiceLocator &locator);
+    static void initFeaturePatient(ServiceLocator &locator);
+    static void initFeatureImageProcessing(ServiceLocator &locator);
+    static void initFeatureMedia(ServiceLocator &locator);
+    static void initFeatureGateway(ServiceLocator &locator);
+    static void initFeatureConnectivity(ServiceLocator &locator);
+    static void initFeatureApi(ServiceLocator &locator);
+    static void initFeatureAccessGate(ServiceLocator &locator);
+    static QCoro::Task<> initExternal(ServiceLocator &locator);
+};

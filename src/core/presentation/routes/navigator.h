@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+
+// The stack of pages of the main window. A pushed page covers the previous one with the page
+// fade; popping returns to it. The navigator owns its pages and deletes them when they leave.
+class Navigator final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget *parent = nullptr);
+
+    void push(QWidget *page);
+    // Shows `page` and discards every other page (after sign-in, at logout).
+    void replaceAll(QWidget *page);
+    // Closes the top page; the first page stays.
+    void pop();
+
+    QWidget *currentPage() const;
+    qsizetype depth() const { return m_pages.size(); }
+
+    // The process-wide handle on the root navigator, for code without a screen of its own.
+    static Navigator *root();
+    static void setRoot(Navigator *navigator);
+
+Q_SIGNALS:
+    void currentPageChanged(QWidget *page);
+
+private:
+    void show(QWidget *page);
+
+    QStackedLayout *m_layout;
+    QList<QPointer<QWidget>> m_pages;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+enum class ToastKind
+{
+    information,
+    error
+};

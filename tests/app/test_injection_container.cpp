@@ -1,0 +1,91 @@
+#include "app/injection_container.h"
+#include "core/config/app_session_config.h"
+#include "core/di/http_client_builders.h"
+#include "core/di/service_locator.h"
+#include "core/http/http_client.h"
+#include "core/interceptors/gateway_http_error_logging_interceptor.h"
+#include "core/interceptors/http_error_logging_interceptor.h"
+#include "features/log/data/log_repository_impl.h"
+#include "features/log/domain/log_names.h"
+#include "support/isolated_user_folders.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QStandardPaths>
+
+using namespace std::chrono_literals;
+
+class TestInjectionContainer : public QObject
+{
+    Q_OBJECT
+private:
+    ServiceLocator m_locator;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoro::waitFor(InjectionContainer::init(m_locator, DeploymentSettings::defaults()));
+    }
+
+    void httpClientLookupsYieldSeparatelyConfiguredClients()
+    {
+        const auto first = m_locator.get<HttpClient>();
+        const auto second = m_locator.get<HttpClient>();
+        QVERIFY(first.get() != second.get());
+        for (const auto &client : {first, second}) {
+            QCOMPARE(client->timeouts(), (HttpTimeouts{2s, 6s, 6s}));
+            QCOMPARE(client->interceptors().size(), std::size_t(1));
+            QVERIFY(std::dynamic_pointer_cast<HttpErrorLoggingInterceptor>(client->interceptors().front()));
+        }
+        QVERIFY(first->interceptors().front().get() != second->interceptors().front().get());
+    }
+
+    void gatewayClientHasItsOwnTimeoutsAndLog()
+    {
+        const auto client = buildGatewayHttpClient(m_locator);
+        QCOMPARE(client->timeouts(), (HttpTimeouts{5s, 20s, 20s}));
+        QCOMPARE(client->interceptors().size(), std::size_t(1));
+        QVERIFY(
+            std::dynamic_pointer_cast<GatewayHttpErrorLoggingInterceptor>(client->interceptors().front()));
+    }
+
+    void mainAndGatewayLogsAreDifferentObjectsWritingDifferentFiles()
+    {
+        const auto mainLog = m_locator.get<ILogRepository>();
+        const auto gatewayLog = m_locator.get<ILogRepository>(LogNames::gatewayLog);
+        QVERIFY(mainLog.get() != gatewayLog.get());
+        QCOMPARE(mainLog.get(), m_locator.get<ILogRepository>().get());
+
+        mainLog->logWarning(QStringLiteral("only in main"));
+        gatewayLog->logWarning(QStringLiteral("only in gateway"));
+
+        const QString logs =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs/");
+        const auto read = [&logs](const QString &name) {
+            QFile file(logs + name);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const QString mainText = read(QStringLiteral("main.log"));
+        const QString gatewayText = read(QStringLiteral("gateway.log"));
+        QVERIFY(mainText.contains(QStringLiteral("only in main")));
+        QVERIFY(!mainText.contains(QStringLiteral("only in gateway")));
+        QVERIFY(gatewayText.contains(QStringLiteral("only in gateway")));
+        QVERIFY(!gatewayText.contains(QStringLiteral("only in main")));
+    }
+
+    void sessionStartsLiveWhateverTheLastSessionWas()
+    {
+        QCOMPARE(m_locator.get<AppSessionConfig>()->dataMode(), AppDataMode::live);
+        QCOMPARE(m_locator.get<AppSessionConfig>().get(), m_locator.get<AppSessionConfig>().get());
+
+        ServiceLocator nextStart;
+        QCoro::waitFor(InjectionContainer::init(nextStart, DeploymentSettings::defaults()));
+        m_locator.get<AppSessionConfig>()->setDataMode(AppDataMode::demo);
+        QCOMPARE(nextStart.get<AppSessionConfig>()->dataMode(), AppDataMode::live);
+    }
+
+    void cleanupTestCase() { m_locator.reset(); }
+};
+
+VELTARO_TEST_MAIN(TestInjectionContainer)
+#include "test_injection_container.moc"
