@@ -21,7 +21,9 @@ QCoro::Task<int> ProcessLauncher::run(const QString &program, const QStringList 
     const auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->start(program, arguments);
-    if (!co_await qCoro(process.get()).waitForStarted())
+    // Starting takes the time of a fork; the blocking wait returns at once on a start failure,
+    // where the awaitable one would sit out its whole limit.
+    if (!process->waitForStarted(5000))
         throw AppException(QStringLiteral("Cannot start %1: %2").arg(program, process->errorString()));
     // The editor stays open as long as the user reads; there is no reason to give up on it.
     co_await qCoro(process.get()).waitForFinished(-1);
