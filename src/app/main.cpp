@@ -2,10 +2,14 @@
 #include "app/veltaro_application.h"
 #include "core/di/service_locator.h"
 #include "core/utils/guarded_zone.h"
+#include "host/termination_signal_watcher.h"
 
 int main(int argc, char **argv)
 {
     VeltaroApplication application(argc, argv);
+    const TerminationSignalWatcher termination;
+    QObject::connect(&termination, &TerminationSignalWatcher::terminationRequested, &application,
+                     &QCoreApplication::quit);
     int exitCode = 0;
     {
         AppStartup startup(application, sl());
