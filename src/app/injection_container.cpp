@@ -4,11 +4,16 @@
 #include "core/di/http_client_builders.h"
 #include "core/di/service_locator.h"
 #include "core/http/http_client.h"
+#include "core/services/device_id_service.h"
 #include "core/services/file_system_service.h"
 #include "core/services/platform_adaptation_service.h"
 #include "core/services/platform_programs.h"
+#include "core/services/preference_store.h"
 #include "core/services/process_launcher.h"
 #include "core/services/version_service.h"
+#include "features/api_server/data/api_server_config.h"
+#include "features/api_server/data/datasources/api_server_remote_data_source_impl.h"
+#include "features/api_server/data/repositories/api_server_repository_impl.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
 #include "features/log/domain/open_latest_log_file_use_case.h"
@@ -67,7 +72,22 @@ void InjectionContainer::initFeatureUserSettings(ServiceLocator &) {}
 
 void InjectionContainer::initFeatureAuth(ServiceLocator &) {}
 
-void InjectionContainer::initFeatureApiServer(ServiceLocator &) {}
+void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
+{
+    // Stateless wrappers: every lookup makes one, all of them reach the same data source.
+    locator.registerFactory<IApiServerRepository>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerRepositoryImpl>(l.get<IApiServerRemoteDataSource>());
+    });
+    locator.registerLazySingleton<ApiServerConfig>(
+        [](ServiceLocator &) { return std::make_shared<ApiServerConfig>(); });
+    locator.registerLazySingleton<ApiServerRemoteDataSourceImpl>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerRemoteDataSourceImpl>(
+            l.get<HttpClient>(), l.get<ApiServerConfig>(), l.get<ILogRepository>(), l.get<DeviceIdService>());
+    });
+    // The live server for now; the demo router takes this place when demo mode arrives.
+    locator.registerLazySingleton<IApiServerRemoteDataSource>(
+        [](ServiceLocator &l) { return l.get<ApiServerRemoteDataSourceImpl>(); });
+}
 
 void InjectionContainer::initFeaturePatient(ServiceLocator &) {}
 
@@ -87,6 +107,9 @@ void InjectionContainer::initFeatureAccessGate(ServiceLocator &) {}
 QCoro::Task<> InjectionContainer::initExternal(ServiceLocator &locator)
 {
     locator.registerFactory<HttpClient>(&buildDefaultHttpClient);
+    locator.registerSingleton(PreferenceStore::openDefault());
+    locator.registerLazySingleton<DeviceIdService>(
+        [](ServiceLocator &l) { return std::make_shared<DeviceIdService>(l.get<PreferenceStore>()); });
     locator.registerLazySingleton<PlatformAdaptationService>(
         [](ServiceLocator &) { return std::make_shared<PlatformAdaptationService>(); });
     locator.registerLazySingleton<FileSystemService>([](ServiceLocator &l) {

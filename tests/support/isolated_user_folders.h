@@ -22,7 +22,8 @@ private:
 #define VELTARO_TEST_MAIN(TestClass)                                                                         \
     int main(int argc, char **argv)                                                                          \
     {                                                                                                        \
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM")); \
+        qputenv("QT_QPA_PLATFORM",                                                                           \
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));            \
         IsolatedUserFolders folders;                                                                         \
         QApplication app(argc, argv);                                                                        \
         app.setApplicationName(QStringLiteral("Veltaro"));                                                   \

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+// Runs a coroutine to its end inside the test, within a time limit, and keeps either its value
+// or its failure (QCoro::waitFor would hang on a failure).
+template <typename T> struct TaskOutcome
+{
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    std::optional<Value> value;
+    std::exception_ptr failure;
+    bool finished = false;
+
+    bool succeeded() const { return finished && !failure; }
+
+    // The failure as its own type, or null when it failed otherwise (or did not fail).
+    template <typename E> std::optional<E> failureAs() const
+    {
+        if (!failure)
+            return std::nullopt;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const E &error) {
+            return error;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+};
+
+namespace detail {
+template <typename T> QCoro::Task<> captureInto(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome->value = std::monostate{};
+        } else {
+            outcome->value = co_await std::move(task);
+        }
+    } catch (...) {
+        outcome->failure = std::current_exception();
+    }
+    outcome->finished = true;
+}
+} // namespace detail
+
+template <typename T>
+TaskOutcome<T> awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    // Shared with the coroutine: a task still running when the limit is reached may write later.
+    const auto outcome = std::make_shared<TaskOutcome<T>>();
+    auto runner = detail::captureInto(std::move(task), outcome);
+    const QDeadlineTimer deadline(limit);
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (outcome->finished || deadline.hasExpired())
+            loop.quit();
+    });
+    tick.start(5);
+    if (!outcome->finished)
+        loop.exec();
+    return *outcome;
+}

@@ -1,0 +1,84 @@
+#include "support/practice_sim_process.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+
+const QString readyPrefix = QStringLiteral("practice-sim: listening on http://");
+
+} // namespace
+
+PracticeSimProcess::PracticeSimProcess(Seed seed)
+{
+    // Tests run side by side: each tries a few addresses of its own until one is free.
+    const quint32 first = 2 + QRandomGenerator::global()->bounded(200u);
+    for (quint32 attempt = 0; attempt < 8 && !isRunning(); ++attempt)
+        start(QStringLiteral("127.0.0.%1").arg(first + attempt * 7 % 250), seed);
+}
+
+PracticeSimProcess::~PracticeSimProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool PracticeSimProcess::start(const QString &address, Seed seed)
+{
+    m_process.setProgram(QStringLiteral(VELTARO_PRACTICE_SIM_PATH));
+    m_process.setArguments({QStringLiteral("--listen"), address, QStringLiteral("--data"), m_data.path(),
+                            QStringLiteral("--seed"),
+                            seed == Seed::sample ? QStringLiteral("sample") : QStringLiteral("empty")});
+    m_process.start();
+    if (!m_process.waitForStarted(5000)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    QByteArray output;
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        m_process.waitForReadyRead(100);
+        output += m_process.readAllStandardOutput();
+        m_log += m_process.readAllStandardError();
+        if (QString::fromUtf8(output).contains(readyPrefix)) {
+            m_address = address;
+            return true;
+        }
+        if (m_process.state() == QProcess::NotRunning)
+            break;
+    }
+    m_error = QString::fromUtf8(output + m_log);
+    m_process.kill();
+    m_process.waitForFinished(2000);
+    return false;
+}
+
+QString PracticeSimProcess::requestLog()
+{
+    m_log += m_process.readAllStandardError();
+    return QString::fromUtf8(m_log);
+}
+
+bool PracticeSimProcess::control(const QString &route, const QJsonObject &body)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1:32768%2").arg(m_address, route)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(5000);
+    QNetworkReply *reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const QDeadlineTimer deadline(6000);
+    while (!reply->isFinished() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    return ok;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The local practice simulator, started for one test on its own loopback address (127.0.0.x,
+// port 32768) with a fresh data folder, and stopped with the object.
+class PracticeSimProcess
+{
+public:
+    enum class Seed
+    {
+        empty,
+        sample
+    };
+
+    static inline const QString sampleUserId = QStringLiteral("cabinet-demo@veltaro.test");
+
+    explicit PracticeSimProcess(Seed seed = Seed::empty);
+    ~PracticeSimProcess();
+
+    // False when the simulator could not be started (the reason is in errorText()).
+    bool isRunning() const { return !m_address.isEmpty(); }
+    const QString &errorText() const { return m_error; }
+    const QString &address() const { return m_address; }
+    // What the simulator wrote to its request log so far.
+    QString requestLog();
+
+    // Scripts the next answers of the simulator (its /sim/fail and /sim/delay routes).
+    bool control(const QString &route, const QJsonObject &body);
+
+private:
+    bool start(const QString &address, Seed seed);
+
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QString m_address;
+    QString m_error;
+    QByteArray m_log;
+};

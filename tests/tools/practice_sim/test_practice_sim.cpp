@@ -1,0 +1,296 @@
+// The practice simulator seen from outside, the way the client's integration tests use it: a
+// process started on a loopback address that prints its ready line, answers REST calls and
+// pushes events on its WebSocket.
+
+#include "support/isolated_user_folders.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QWebSocket>
+
+namespace {
+// An address and port of its own, so that it never meets the simulators of other tests.
+const QString kAddress = QStringLiteral("127.0.0.231");
+constexpr int kPort = 42768;
+const QString kUser = QStringLiteral("dr.martin@example.com");
+const QString kDevice = QStringLiteral("device-under-test");
+constexpr int kWaitMs = 10000;
+
+struct Answer
+{
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+QByteArray jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+QString encoded(const QString &segment)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+} // namespace
+
+class TestPracticeSim : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void refusesAnAddressOutsideLoopback();
+    void servesPatientsAndMediaAndPushesTheirEvents();
+    void keepsItsDataAcrossARestart();
+    void answersAForcedFailureOnceAsAsked();
+
+private:
+    void start(const QString &dataFolder);
+    void stop();
+    Answer call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &contentType = {},
+                const QByteArray &body = {});
+    Answer upload(const QString &pathAndQuery, const QString &fileName, const QByteArray &bytes,
+                  const QByteArray &method = "POST");
+    QString userPath() const { return QStringLiteral("/api/users/") + encoded(kUser); }
+    QString withDevice(const QString &path) const { return path + QStringLiteral("?deviceId=") + kDevice; }
+
+    QString m_program;
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QNetworkAccessManager m_network;
+};
+
+void TestPracticeSim::initTestCase()
+{
+    m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/practice-sim");
+    QVERIFY2(QFileInfo::exists(m_program), qPrintable(m_program + QStringLiteral(" is not built")));
+    QVERIFY(m_data.isValid());
+    m_network.setProxy(QNetworkProxy::NoProxy);
+}
+
+void TestPracticeSim::cleanup()
+{
+    stop();
+}
+
+void TestPracticeSim::start(const QString &dataFolder)
+{
+    m_process.setProgram(m_program);
+    m_process.setArguments({QStringLiteral("--listen"), kAddress, QStringLiteral("--port"),
+                            QString::number(kPort), QStringLiteral("--data"), dataFolder,
+                            QStringLiteral("--quiet")});
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start();
+    QVERIFY(m_process.waitForStarted(kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine() || m_process.state() != QProcess::Running, kWaitMs);
+    QCOMPARE(QString::fromUtf8(m_process.readLine()).trimmed(),
+             QStringLiteral("practice-sim: listening on http://%1:%2").arg(kAddress).arg(kPort));
+}
+
+void TestPracticeSim::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    QVERIFY(m_process.waitForFinished(kWaitMs));
+    QCOMPARE(m_process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_process.exitCode(), 0);
+}
+
+Answer TestPracticeSim::call(const QByteArray &method, const QString &pathAndQuery,
+                             const QByteArray &contentType, const QByteArray &body)
+{
+    QNetworkRequest request(QUrl::fromEncoded(
+        QStringLiteral("http://%1:%2%3").arg(kAddress).arg(kPort).arg(pathAndQuery).toUtf8(),
+        QUrl::StrictMode));
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply *const reply = m_network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
+
+Answer TestPracticeSim::upload(const QString &pathAndQuery, const QString &fileName, const QByteArray &bytes,
+                               const QByteArray &method)
+{
+    QHttpMultiPart form(QHttpMultiPart::FormDataType);
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/jpeg"));
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName).toUtf8());
+    file.setBody(bytes);
+    form.append(file);
+    QNetworkRequest request(QUrl::fromEncoded(
+        QStringLiteral("http://%1:%2%3").arg(kAddress).arg(kPort).arg(pathAndQuery).toUtf8(),
+        QUrl::StrictMode));
+    QNetworkReply *const reply = m_network.sendCustomRequest(request, method, &form);
+    QEventLoop loop;
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+    delete reply;
+    return answer;
+}
+
+void TestPracticeSim::refusesAnAddressOutsideLoopback()
+{
+    QProcess refused;
+    refused.start(m_program, {QStringLiteral("--listen"), QStringLiteral("192.168.1.10"),
+                              QStringLiteral("--data"), m_data.filePath(QStringLiteral("refused"))});
+    QVERIFY(refused.waitForFinished(kWaitMs));
+    QCOMPARE(refused.exitCode(), 1);
+    QVERIFY(refused.readAllStandardOutput().isEmpty());
+    QVERIFY(refused.readAllStandardError().contains("127.0.0.0/8"));
+}
+
+void TestPracticeSim::servesPatientsAndMediaAndPushesTheirEvents()
+{
+    start(m_data.filePath(QStringLiteral("practice")));
+
+    QCOMPARE(call("GET", QStringLiteral("/api/status")).json().value(QStringLiteral("status")).toString(),
+             QStringLiteral("ok"));
+    QCOMPARE(call("GET", userPath() + QStringLiteral("/patients")).json()[u"error"][u"code"].toString(),
+             QStringLiteral("MISSING_DEVICE_ID"));
+    QCOMPARE(call("GET", withDevice(userPath() + QStringLiteral("/patients"))).status, 404);
+    QCOMPARE(call("POST", withDevice(userPath())).status, 201);
+    QCOMPARE(call("POST", withDevice(userPath())).status, 200);
+
+    QWebSocket socket;
+    QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
+    socket.open(QUrl::fromEncoded(
+        QStringLiteral("ws://%1:%2/api/ws?userId=%3").arg(kAddress).arg(kPort).arg(encoded(kUser)).toUtf8()));
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, kWaitMs);
+    socket.sendTextMessage(QStringLiteral(R"({"type":"ping"})"));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kWaitMs);
+    QCOMPARE(QJsonDocument::fromJson(messages.takeFirst().first().toString().toUtf8()).object(),
+             QJsonObject({{QStringLiteral("type"), QStringLiteral("pong")}}));
+
+    const Answer created = call("POST", withDevice(userPath() + QStringLiteral("/patients")),
+                                "application/json", R"({"firstName":"Jean","lastName":"DUPONT"})");
+    QCOMPARE(created.status, 200);
+    const QString patientId = created.json().value(QStringLiteral("id")).toString();
+    QVERIFY(!QUuid::fromString(patientId).isNull());
+    QVERIFY(created.json().value(QStringLiteral("lastModifiedDate")).toString().endsWith(QLatin1Char('Z')));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kWaitMs);
+    const QJsonObject event =
+        QJsonDocument::fromJson(messages.takeFirst().first().toString().toUtf8()).object();
+    QCOMPARE(event.value(QStringLiteral("type")).toString(), QStringLiteral("patient_created"));
+    QCOMPARE(event.value(QStringLiteral("userId")).toString(), kUser);
+    QCOMPARE(event.value(QStringLiteral("deviceId")).toString(), kDevice);
+    QCOMPARE(event.value(QStringLiteral("patient")).toObject(), created.json());
+
+    QCOMPARE(call("POST", withDevice(userPath() + QStringLiteral("/patients")), "application/json",
+                  R"({"firstName":"Jean"})")
+                 .status,
+             400);
+
+    const QString mediaPath =
+        userPath() + QStringLiteral("/patients/") + patientId + QStringLiteral("/medias");
+    const QByteArray picture = jpeg(2000, 1000);
+    const Answer first = upload(withDevice(mediaPath), QStringLiteral("Photo #3.jpg"), picture);
+    QCOMPARE(first.status, 200);
+    QCOMPARE(first.json().value(QStringLiteral("id")).toString(), QStringLiteral("Photo #3.jpg"));
+    QCOMPARE(first.json().value(QStringLiteral("size")).toInteger(), picture.size());
+    QCOMPARE(upload(withDevice(mediaPath), QStringLiteral("Photo #3.jpg"), picture).json()[u"id"].toString(),
+             QStringLiteral("Photo #3 (2).jpg"));
+    QCOMPARE(call("GET", withDevice(mediaPath)).json().value(QStringLiteral("media")).toArray().size(), 2);
+
+    const QString mediumPath = mediaPath + QLatin1Char('/') + encoded(QStringLiteral("Photo #3.jpg"));
+    QCOMPARE(call("GET", mediumPath + QStringLiteral("/raw")).body, picture);
+    const Answer preview = call("GET", mediumPath + QStringLiteral("/preview"));
+    QCOMPARE(preview.contentType, QByteArrayLiteral("image/jpeg"));
+    QCOMPARE(QImage::fromData(preview.body).size(), QSize(1280, 640));
+    QCOMPARE(QImage::fromData(call("GET", mediumPath + QStringLiteral("/thumbnail")).body).size(),
+             QSize(256, 128));
+
+    const Answer edited = upload(withDevice(mediumPath + QStringLiteral("/edited")),
+                                 QStringLiteral("Photo #3.jpg"), jpeg(300, 200), "PUT");
+    QCOMPARE(edited.status, 200);
+    QCOMPARE(QImage::fromData(call("GET", mediumPath + QStringLiteral("/preview")).body).size(),
+             QSize(300, 200));
+    QCOMPARE(call("DELETE", withDevice(mediumPath)).status, 204);
+    QCOMPARE(call("GET", mediumPath + QStringLiteral("/raw")).json()[u"error"][u"code"].toString(),
+             QStringLiteral("MEDIA_NOT_FOUND"));
+
+    // Uploads, the edit and the deletion each told the socket.
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 4, kWaitMs);
+    QStringList types;
+    for (const QList<QVariant> &message : std::as_const(messages))
+        types << QJsonDocument::fromJson(message.first().toString().toUtf8()).object()[u"type"].toString();
+    QCOMPARE(types, QStringList({QStringLiteral("media_uploaded"), QStringLiteral("media_uploaded"),
+                                 QStringLiteral("media_updated"), QStringLiteral("media_deleted")}));
+}
+
+void TestPracticeSim::keepsItsDataAcrossARestart()
+{
+    const QString folder = m_data.filePath(QStringLiteral("restart"));
+    start(folder);
+    QCOMPARE(call("POST", withDevice(userPath())).status, 201);
+    const QString patientId = call("POST", withDevice(userPath() + QStringLiteral("/patients")),
+                                   "application/json", R"({"firstName":"Léa","lastName":"Fontaine"})")
+                                  .json()[u"id"]
+                                  .toString();
+    QCOMPARE(
+        upload(withDevice(userPath() + QStringLiteral("/patients/") + patientId + QStringLiteral("/medias")),
+               QStringLiteral("a.jpg"), jpeg(64, 64))
+            .status,
+        200);
+    stop();
+
+    start(folder);
+    const QJsonArray patients =
+        call("GET", withDevice(userPath() + QStringLiteral("/patients"))).json()[u"patients"].toArray();
+    QCOMPARE(patients.size(), 1);
+    QCOMPARE(patients.first()[u"lastName"].toString(), QStringLiteral("Fontaine"));
+    QCOMPARE(call("GET", withDevice(userPath() + QStringLiteral("/stats"))).json()[u"photosCount"].toInt(),
+             1);
+}
+
+void TestPracticeSim::answersAForcedFailureOnceAsAsked()
+{
+    start(m_data.filePath(QStringLiteral("failure")));
+    QCOMPARE(call("POST", QStringLiteral("/sim/fail"), "application/json",
+                  R"({"method":"GET","pathPrefix":"/api/status","status":500,"body":"html","times":1})")
+                 .status,
+             204);
+    const Answer failed = call("GET", QStringLiteral("/api/status"));
+    QCOMPARE(failed.status, 500);
+    QVERIFY(failed.contentType.startsWith("text/html"));
+    QCOMPARE(call("GET", QStringLiteral("/api/status")).status, 200);
+}
+
+VELTARO_TEST_MAIN(TestPracticeSim)
+#include "test_practice_sim.moc"

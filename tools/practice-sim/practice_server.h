@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QObject>
+#include <QString>
+
+class EventHub;
+class FaultInjector;
+class RestRouter;
+struct SimRequest;
+struct SimResponse;
+
+// The HTTP and WebSocket front: takes every request away from the HTTP server's own router (which
+// would match on an already decoded path), applies the forced delays and failures, hands the rest
+// to the REST router, writes the answer and logs one line per request.
+class PracticeServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    PracticeServer(RestRouter &router, FaultInjector &faults, EventHub &events, QObject *parent = nullptr);
+
+    // False, with the reason, when the address and port cannot be bound.
+    bool listen(const QHostAddress &address, quint16 port, QString *problem);
+
+private:
+    void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    SimResponse answer(const SimRequest &request);
+    void onNewWebSocket();
+
+    RestRouter &m_router;
+    FaultInjector &m_faults;
+    EventHub &m_events;
+    QHttpServer m_http;
+};
