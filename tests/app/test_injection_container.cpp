@@ -5,6 +5,8 @@
 #include "core/http/http_client.h"
 #include "core/interceptors/gateway_http_error_logging_interceptor.h"
 #include "core/interceptors/http_error_logging_interceptor.h"
+#include "features/api_server/data/api_server_config.h"
+#include "features/api_server/data/repositories/api_server_repository_impl.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
 #include "support/isolated_user_folders.h"
@@ -38,6 +40,18 @@ private Q_SLOTS:
             QVERIFY(std::dynamic_pointer_cast<HttpErrorLoggingInterceptor>(client->interceptors().front()));
         }
         QVERIFY(first->interceptors().front().get() != second->interceptors().front().get());
+    }
+
+    void repositoriesAreFreshWrappersOverOneDataSource()
+    {
+        const auto first =
+            std::dynamic_pointer_cast<ApiServerRepositoryImpl>(m_locator.get<IApiServerRepository>());
+        const auto second =
+            std::dynamic_pointer_cast<ApiServerRepositoryImpl>(m_locator.get<IApiServerRepository>());
+        QVERIFY(first && second);
+        QVERIFY(first.get() != second.get());
+        QCOMPARE(first->source().get(), second->source().get());
+        QCOMPARE(m_locator.get<ApiServerConfig>().get(), m_locator.get<ApiServerConfig>().get());
     }
 
     void gatewayClientHasItsOwnTimeoutsAndLog()

@@ -377,25 +377,29 @@ QCoro::Task<> ApiServerRemoteDataSourceImpl::deleteMedia(QString mediaId, QStrin
 QCoro::Task<QByteArray> ApiServerRemoteDataSourceImpl::getRaw(QString mediaId, QString patientId,
                                                               QString userId)
 {
-    try {
-        const HttpResponse response = co_await send(
-            request(HttpMethod::Get, QUrl(mediaUrl(userId, patientId, mediaId, rawRendition)), 30s));
-        co_return requireBytes(response);
-    } catch (...) {
-        handleError(std::current_exception(), errorMessage(Operation::getRaw, userId, patientId, mediaId));
-    }
+    QString failureMessage = errorMessage(Operation::getRaw, userId, patientId, mediaId);
+    return downloadRendition(rawRendition, std::move(mediaId), std::move(patientId), std::move(userId),
+                             std::move(failureMessage));
 }
 
 QCoro::Task<QByteArray> ApiServerRemoteDataSourceImpl::getPreview(QString mediaId, QString patientId,
                                                                   QString userId)
 {
+    QString failureMessage = errorMessage(Operation::getPreview, userId, patientId, mediaId);
+    return downloadRendition(previewRendition, std::move(mediaId), std::move(patientId), std::move(userId),
+                             std::move(failureMessage));
+}
+
+QCoro::Task<QByteArray> ApiServerRemoteDataSourceImpl::downloadRendition(QString rendition, QString mediaId,
+                                                                         QString patientId, QString userId,
+                                                                         QString failureMessage)
+{
     try {
         const HttpResponse response = co_await send(
-            request(HttpMethod::Get, QUrl(mediaUrl(userId, patientId, mediaId, previewRendition)), 30s));
+            request(HttpMethod::Get, QUrl(mediaUrl(userId, patientId, mediaId, rendition)), 30s));
         co_return requireBytes(response);
     } catch (...) {
-        handleError(std::current_exception(),
-                    errorMessage(Operation::getPreview, userId, patientId, mediaId));
+        handleError(std::current_exception(), failureMessage);
     }
 }
 

@@ -69,6 +69,9 @@ private:
     QUrl userUrlFromSegments(const QString &userId, const QStringList &segments, DeviceQuery deviceQuery);
     QString mediaUrl(const QString &userId, const QString &patientId, const QString &mediaId,
                      const QString &rendition) const;
+    // The bytes of one rendition ("raw", "preview") of a medium; no device id on these.
+    QCoro::Task<QByteArray> downloadRendition(QString rendition, QString mediaId, QString patientId,
+                                              QString userId, QString failureMessage);
     HttpRequest request(HttpMethod method, QUrl url, std::chrono::milliseconds receiveTimeout) const;
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
