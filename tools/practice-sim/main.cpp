@@ -202,7 +202,7 @@ int main(int argc, char **argv)
 
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::received, &app, [](int signalNumber) {
-        logProblem(QStringLiteral("signal %1 received, stopping").arg(signalNumber));
+        logTraffic(QStringLiteral("signal %1 received, stopping").arg(signalNumber));
         QCoreApplication::quit();
     });
 
