@@ -13,11 +13,19 @@
 #include "core/services/version_service.h"
 #include "features/api_server/data/api_server_config.h"
 #include "features/api_server/data/datasources/api_server_remote_data_source_impl.h"
+#include "features/api_server/data/local_network_addresses.h"
 #include "features/api_server/data/repositories/api_server_repository_impl.h"
+#include "features/api_server/data/repositories/server_discovery_repository_impl.h"
+#include "features/api_server/domain/usecases/discover_server_use_case.h"
+#include "features/api_server/domain/usecases/init_user_use_case.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
 #include "features/log/domain/open_latest_log_file_use_case.h"
 #include "features/log/domain/open_logs_folder_use_case.h"
+#include "features/user_settings/data/repositories/user_settings_repository_impl.h"
+#include "features/user_settings/domain/load_user_settings_use_case.h"
+#include "features/user_settings/domain/save_user_settings_use_case.h"
+#include "features/user_settings/presentation/user_settings_notifier.h"
 
 QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettings settings)
 {
@@ -68,7 +76,23 @@ QCoro::Task<> InjectionContainer::initFeatureLog(ServiceLocator &locator)
     locator.registerSingleton<ILogRepository>(gatewayLog, LogNames::gatewayLog);
 }
 
-void InjectionContainer::initFeatureUserSettings(ServiceLocator &) {}
+void InjectionContainer::initFeatureUserSettings(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<UserSettingsNotifier>([](ServiceLocator &l) {
+        return std::make_shared<UserSettingsNotifier>(l.get<LoadUserSettingsUseCase>(),
+                                                      l.get<SaveUserSettingsUseCase>());
+    });
+    locator.registerLazySingleton<LoadUserSettingsUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoadUserSettingsUseCase>(l.get<IUserSettingsRepository>());
+    });
+    locator.registerLazySingleton<SaveUserSettingsUseCase>([](ServiceLocator &l) {
+        return std::make_shared<SaveUserSettingsUseCase>(l.get<IUserSettingsRepository>());
+    });
+    // The preference store is registered later, with the external services: lookups happen after start-up.
+    locator.registerLazySingleton<IUserSettingsRepository>([](ServiceLocator &l) {
+        return std::make_shared<UserSettingsRepositoryImpl>(l.get<PreferenceStore>());
+    });
+}
 
 void InjectionContainer::initFeatureAuth(ServiceLocator &) {}
 
@@ -83,6 +107,16 @@ void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
     locator.registerLazySingleton<ApiServerRemoteDataSourceImpl>([](ServiceLocator &l) {
         return std::make_shared<ApiServerRemoteDataSourceImpl>(
             l.get<HttpClient>(), l.get<ApiServerConfig>(), l.get<ILogRepository>(), l.get<DeviceIdService>());
+    });
+    locator.registerLazySingleton<DiscoverServerUseCase>([](ServiceLocator &l) {
+        return std::make_shared<DiscoverServerUseCase>(l.get<IServerDiscoveryRepository>());
+    });
+    locator.registerLazySingleton<InitUserUseCase>(
+        [](ServiceLocator &l) { return std::make_shared<InitUserUseCase>(l.get<IApiServerRepository>()); });
+    locator.registerLazySingleton<IServerDiscoveryRepository>([](ServiceLocator &l) {
+        return std::make_shared<ServerDiscoveryRepositoryImpl>(
+            l.get<PreferenceStore>(),
+            std::make_shared<LocalNetworkAddresses>(l.get<DeploymentSettings>()->discoveryAddresses));
     });
     // The live server for now; the demo router takes this place when demo mode arrives.
     locator.registerLazySingleton<IApiServerRemoteDataSource>(

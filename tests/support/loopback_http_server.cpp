@@ -72,14 +72,14 @@ void LoopbackHttpServer::readFrom(QTcpSocket *socket)
     while (const std::optional<Request> request = takeRequest(buffer)) {
         m_requests.append(*request);
         Q_EMIT requestReceived(*request);
-        answer(socket);
+        answer(socket, *request);
     }
     socket->setProperty("pending", buffer);
 }
 
-void LoopbackHttpServer::answer(QTcpSocket *socket)
+void LoopbackHttpServer::answer(QTcpSocket *socket, const Request &request)
 {
-    const Answer answer = m_answer;
+    const Answer answer = m_responder ? m_responder(request) : m_answer;
     switch (answer.behaviour) {
     case Answer::Behaviour::NeverAnswer:
     case Answer::Behaviour::NeverRead:

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -49,6 +50,9 @@ public:
         std::chrono::milliseconds delay{0};
     };
 
+    // Chooses the answer of each request from what it asks, for exchanges of several requests.
+    using Responder = std::function<Answer(const Request &request)>;
+
     explicit LoopbackHttpServer(QObject *parent = nullptr);
 
     bool isListening() const { return m_server.isListening(); }
@@ -57,6 +61,9 @@ public:
 
     // Applies to the requests read from now on.
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
+    // Applies to the requests read from now on, in place of the fixed answer; an empty responder
+    // brings the fixed answer back. NeverRead stays a fixed answer: it acts before a request is read.
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
     const QList<Request> &requests() const { return m_requests; }
 
 Q_SIGNALS:
@@ -65,9 +72,10 @@ Q_SIGNALS:
 private:
     void accept();
     void readFrom(QTcpSocket *socket);
-    void answer(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Request &request);
 
     QTcpServer m_server;
     Answer m_answer;
+    Responder m_responder;
     QList<Request> m_requests;
 };

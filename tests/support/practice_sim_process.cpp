@@ -14,12 +14,12 @@ const QString readyPrefix = QStringLiteral("practice-sim: listening on http://")
 
 } // namespace
 
-PracticeSimProcess::PracticeSimProcess(Seed seed)
+PracticeSimProcess::PracticeSimProcess(Seed seed, const QString &network)
 {
     // Tests run side by side: each tries a few addresses of its own until one is free.
     const quint32 first = 2 + QRandomGenerator::global()->bounded(200u);
     for (quint32 attempt = 0; attempt < 8 && !isRunning(); ++attempt)
-        start(QStringLiteral("127.0.0.%1").arg(first + attempt * 7 % 250), seed);
+        start(QStringLiteral("%1.%2").arg(network).arg(first + attempt * 7 % 250), seed);
 }
 
 PracticeSimProcess::~PracticeSimProcess()

@@ -19,7 +19,8 @@ public:
 
     static inline const QString sampleUserId = QStringLiteral("cabinet-demo@veltaro.test");
 
-    explicit PracticeSimProcess(Seed seed = Seed::empty);
+    // `network` is the first three parts of the 127.x.y.0/24 network to take an address in.
+    explicit PracticeSimProcess(Seed seed = Seed::empty, const QString &network = QStringLiteral("127.0.0"));
     ~PracticeSimProcess();
 
     // False when the simulator could not be started (the reason is in errorText()).

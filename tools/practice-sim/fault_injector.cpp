@@ -74,12 +74,10 @@ SimResponse FaultInjector::addFailure(const SimRequest &request)
     rule->code = object.value(QStringLiteral("code")).toString(QStringLiteral("SIMULATED_FAILURE"));
     rule->message =
         object.value(QStringLiteral("message")).toString(QStringLiteral("Failure forced by the simulator"));
-    logTraffic(
-        QStringLiteral("control: fail %1 %2* with %3 (%4), %5 time(s)")
-            .arg(rule->method.isEmpty() ? QStringLiteral("any method") : rule->method, rule->pathPrefix)
-            .arg(rule->status)
-            .arg(rule->bodyKind)
-            .arg(rule->remaining));
+    logTraffic(QStringLiteral("control: fail %1 %2* with %3 (%4), %5 time(s)")
+                   .arg(rule->method.isEmpty() ? QStringLiteral("any method") : rule->method,
+                        rule->pathPrefix, QString::number(rule->status), rule->bodyKind,
+                        QString::number(rule->remaining)));
     m_failures.append(*rule);
     return SimResponse::noContent();
 }
@@ -94,11 +92,9 @@ SimResponse FaultInjector::addDelay(const SimRequest &request)
     rule->delayMs = object.value(QStringLiteral("ms")).toInt(-1);
     if (rule->delayMs < 0 || rule->delayMs > 600000)
         return invalidControl(QStringLiteral("\"ms\" must be a number from 0 to 600000"));
-    logTraffic(
-        QStringLiteral("control: delay %1 %2* by %3 ms, %4 time(s)")
-            .arg(rule->method.isEmpty() ? QStringLiteral("any method") : rule->method, rule->pathPrefix)
-            .arg(rule->delayMs)
-            .arg(rule->remaining));
+    logTraffic(QStringLiteral("control: delay %1 %2* by %3 ms, %4 time(s)")
+                   .arg(rule->method.isEmpty() ? QStringLiteral("any method") : rule->method,
+                        rule->pathPrefix, QString::number(rule->delayMs), QString::number(rule->remaining)));
     m_delays.append(*rule);
     return SimResponse::noContent();
 }

@@ -1,14 +1,24 @@
 // practice-sim: the practice server played on loopback for tests and local runs.
 
+#include "account_directory.h"
+#include "auth_router.h"
+#include "cloud_control.h"
+#include "cloud_seeder.h"
+#include "cloud_server.h"
 #include "event_hub.h"
 #include "fault_injector.h"
+#include "firestore_router.h"
+#include "firestore_store.h"
+#include "function_router.h"
 #include "practice_server.h"
 #include "practice_store.h"
 #include "rendition_cache.h"
 #include "rest_router.h"
 #include "sample_seeder.h"
 #include "sim_log.h"
+#include "storage_router.h"
 #include "termination_signals.h"
+#include "token_ledger.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -28,25 +38,35 @@ enum ExitCode
 };
 
 constexpr quint16 kDefaultPort = 32768;
+constexpr quint16 kDefaultCloudPort = 9099;
+constexpr int kDefaultTokenLifetime = 3600;
+const char kDefaultApiKey[] = "sim-api-key";
+const char kDefaultBucket[] = "veltaro-sim.appspot.com";
 
-const char kDescription[] = R"(Plays the practice server on loopback: its REST interface and its WebSocket
-(ws://<address>:<port>/api/ws?userId=<user id>) on one port.
+const char kDescription[] = R"(Plays, on loopback, the practice server (its REST interface and its WebSocket
+ws://<address>:<port>/api/ws?userId=<user id>, on one port) and the small part of
+the product's cloud that the client uses (on a second port of the same address).
 
-Ready line: once listening, prints exactly one line on standard output,
+Ready lines: once listening, prints on standard output exactly
   practice-sim: listening on http://<address>:<port>
-and flushes it. Everything else goes to standard error: one line per request
-(method, path and query, status, duration), one per WebSocket connect,
-disconnect and event.
+  practice-sim: cloud on http://<address>:<cloud port>
+(the second one only when the cloud is on) and flushes them. Everything else
+goes to standard error: one line per request (method, path and status; the
+cloud's without their query, which may carry a key), one per WebSocket
+connect, disconnect and event. No line ever holds a token or a key, and the only
+password written is the sample account's, once, at start.
 
 Exit codes: 0 after SIGINT or SIGTERM, 1 bad arguments (including a --listen
-address outside 127.0.0.0/8), 2 the address and port cannot be bound,
-3 the data folder cannot be created or read.
+address outside 127.0.0.0/8 and an unreadable --accounts file), 2 an address
+and port cannot be bound, 3 the data folder cannot be created or read.
 
 Data folder: users/<user folder>/patients.json and
 users/<user folder>/media/<patient folder>/<file>, renditions in cache/.
 Folder and file names are made by the simulator, never taken from a client.
 Uploaded media keep the uploaded file name as id; a name already taken for the
 patient becomes "name (2).ext", "name (3).ext", ...
+The cloud keeps cloud/firestore.json (documents), cloud/sessions.json (tokens
+handed out) and cloud/storage/<bucket>/<object path> (files served as objects).
 
 REST routes (U = user id, P = patient id, M = media id, each percent-encoded
 as one path segment; * = needs a non-empty deviceId query):
@@ -74,7 +94,79 @@ METHOD_NOT_ALLOWED, 415 UNSUPPORTED_MEDIA (no rendition of a non-picture),
 an event carrying the deviceId of the call that made it; {"type":"ping"} is
 answered with {"type":"pong"}.
 
-Control routes (simulator only, for tests), JSON bodies, answer 204:
+Cloud routes, all on the cloud port. The client's base addresses are all
+http://<address>:<cloud port>, except the functions' base address, which is
+http://<address>:<cloud port>/functions.
+  Authentication (every call needs ?key=<--api-key>, else 400 with
+  "API key not valid. Please pass a valid API key." and the reason
+  API_KEY_INVALID in "details"):
+  POST /v1/accounts:signInWithPassword     {"email","password","returnSecureToken"}
+       200 {"localId","email","idToken","refreshToken","expiresIn","registered"}
+  POST /v1/accounts:signInWithCustomToken  {"token","returnSecureToken"}
+       200 {"idToken","refreshToken","expiresIn","isNewUser"}; the token is an
+       ID token this simulator issued (expired or not) or the "customToken"
+       of an --accounts entry
+  POST /v1/accounts:lookup                 {"idToken"} 200 {"users":[{"localId","email",...}]}
+  POST /v1/token                           form grant_type=refresh_token&refresh_token=...
+       200 {"id_token","refresh_token" (the same),"expires_in","user_id",...}
+  Errors are {"error":{"code":400,"message":CODE,...}} with CODE one of
+  INVALID_EMAIL, MISSING_PASSWORD, EMAIL_NOT_FOUND, INVALID_PASSWORD,
+  USER_DISABLED, MISSING_CUSTOM_TOKEN, INVALID_CUSTOM_TOKEN, INVALID_ID_TOKEN,
+  TOKEN_EXPIRED, MISSING_GRANT_TYPE, INVALID_GRANT_TYPE,
+  MISSING_REFRESH_TOKEN, INVALID_REFRESH_TOKEN. ID and refresh tokens are
+  opaque texts; an ID token expires after --token-lifetime seconds.
+
+  Document database, one database whatever the project id (D = the path of a
+  document below .../documents, C = of a collection; every call needs
+  "Authorization: Bearer <unexpired ID token>": none 403 PERMISSION_DENIED,
+  unknown or expired 401 UNAUTHENTICATED):
+  POST /v1/projects/<p>/databases/(default)/documents/C[?documentId=id]  create
+  GET  /v1/projects/<p>/databases/(default)/documents/D[?transaction=t]  get
+  POST /v1/projects/<p>/databases/(default)/documents:commit
+       writes: update (with or without updateMask: merge when present),
+       delete, transform; updateTransforms setToServerValue REQUEST_TIME,
+       increment, maximum, minimum, appendMissingElements,
+       removeAllFromArray; currentDocument exists or updateTime; optional
+       "transaction"
+  POST .../documents:beginTransaction   {"options":{"readWrite":{}}} -> {"transaction"}
+  POST .../documents:rollback           {"transaction"}
+  POST .../documents:batchGet           {"documents":[names],"transaction"}
+  POST .../documents[/D]:runQuery       {"structuredQuery":{"from":[{"collectionId"}],
+                                          "orderBy":[...],"limit":n,"offset":n},
+                                          "transaction"}
+  Values are checked strictly: exactly one kind per value; integerValue must
+  be a decimal text; unknown names anywhere are refused; a field sent in
+  "update" but missing from its updateMask is refused. Errors are
+  {"error":{"code":N,"message":...,"status":S}}: 400 INVALID_ARGUMENT,
+  400 FAILED_PRECONDITION (updateTime precondition), 404 NOT_FOUND (missing
+  document, or exists:true violated), 409 ALREADY_EXISTS (create of an
+  existing id, or exists:false violated), 409 ABORTED (a document read
+  through the transaction changed before its commit). Transactions are
+  optimistic and end with their commit.
+
+  File storage (no authorization):
+  GET /v0/b/<bucket>/o/<object path as ONE component, "/" as %2F>?alt=media
+      200 the bytes; without alt=media 200 the object's metadata;
+      404 {"error":{"code":404,"message":"Not Found."}}
+
+  Functions (POST, application/json, "Authorization: Bearer <unexpired ID
+  token>" else 401 UNAUTHENTICATED; bodies checked key by key, 400 otherwise):
+  POST /functions/resolveAccessGate         200 {"success":true,"outcome":
+       {"severity":"none","displayTitle":"","displayMessage":"",
+       "warningSnoozeHours":24,"actionUrl":null},"timestamp":...}
+  POST /functions/updateUserStatsWithDaily  200 {"success":true}; "uid" must
+       be the ID token's account (403 PERMISSION_DENIED otherwise)
+
+Sample (--seed sample): the account cabinet-demo@veltaro.test, password
+veltaro-demo, and the disabled account desactive@veltaro.test (same
+password); the release record gateway/config/ota_releases/116 (publishedAt
+2024-09-17T08:00:00Z, minGatewayVersion 110) whose script is the object
+gateway/ota/116/update.sh of --bucket; the update feed
+client/win/stable/latest/appcast.xml of --feed-bucket with one item,
+version 1.0.0+1, written again at every start.
+
+Control routes (simulator only, for tests), JSON bodies, answer 204. On the
+practice port they act on the practice server, on the cloud port on the cloud:
   POST /sim/fail   {"method":"GET","pathPrefix":"/api/users/u1/patients",
                     "status":500,"body":"html","times":1}
       The next matching requests fail with that status instead of being handled.
@@ -87,7 +179,21 @@ Control routes (simulator only, for tests), JSON bodies, answer 204:
   POST /sim/delay  {"method":"POST","pathPrefix":"/api/users/u1/patients","ms":3000,"times":1}
       The next matching requests are handled and answered after "ms"
       milliseconds (0 to 600000). A delay and a failure can both apply.
-  POST /sim/reset  Forgets every pending failure and delay.)";
+  POST /sim/reset  Forgets every pending failure and delay.
+Cloud port only:
+  POST /sim/cloud/answer {"function":"resolveAccessGate","status":200,"body":{...},"times":-1}
+      The next calls of that function that pass the token check get this
+      answer: "body" an object or list (JSON), a text (text/plain) or absent
+      (no body); "times" as above, -1 until /sim/cloud/reset.
+  POST /sim/cloud/reset  Forgets every scripted function answer.
+  GET  /sim/cloud/documents?path=logs
+      200 {"documents":[{"path","id","createTime","updateTime","fields",
+      "data"}]}: the documents of a collection (or the one document at a
+      document path, or all with an empty path); "fields" as stored, "data"
+      as plain JSON.
+  GET  /sim/cloud/functions/<name>/last[?uid=<uid>]
+      200 the last JSON body the function received (from that account);
+      404 before any.)";
 
 QHostAddress loopbackAddress(const QString &text)
 {
@@ -136,7 +242,39 @@ int main(int argc, char **argv)
         QStringLiteral("port"), QString::number(kDefaultPort));
     const QCommandLineOption quietOption(
         QStringLiteral("quiet"), QStringLiteral("No request, connection or event lines on standard error."));
-    parser.addOptions({listenOption, dataOption, seedOption, portOption, quietOption});
+    const QCommandLineOption cloudPortOption(
+        QStringLiteral("cloud-port"),
+        QStringLiteral("Port of the cloud on the same address (default %1); 0 = no cloud.")
+            .arg(kDefaultCloudPort),
+        QStringLiteral("port"), QString::number(kDefaultCloudPort));
+    const QCommandLineOption accountsOption(
+        QStringLiteral("accounts"),
+        QStringLiteral("JSON list of cloud accounts: [{\"email\",\"password\",\"uid\",\"disabled\","
+                       "\"customToken\"}], only email and password required; the sample adds %1 (password "
+                       "%2) and the disabled %3.")
+            .arg(AccountDirectory::sampleEmail(), AccountDirectory::samplePassword(),
+                 AccountDirectory::disabledSampleEmail()),
+        QStringLiteral("file"));
+    const QCommandLineOption apiKeyOption(
+        QStringLiteral("api-key"),
+        QStringLiteral("API key the authentication calls must carry as ?key= (default %1).")
+            .arg(QString::fromLatin1(kDefaultApiKey)),
+        QStringLiteral("key"), QString::fromLatin1(kDefaultApiKey));
+    const QCommandLineOption tokenLifetimeOption(
+        QStringLiteral("token-lifetime"),
+        QStringLiteral("Seconds an ID token stays valid (default %1).").arg(kDefaultTokenLifetime),
+        QStringLiteral("seconds"), QString::number(kDefaultTokenLifetime));
+    const QCommandLineOption bucketOption(
+        QStringLiteral("bucket"),
+        QStringLiteral("Default storage bucket, where the sample puts its release script (default %1).")
+            .arg(QString::fromLatin1(kDefaultBucket)),
+        QStringLiteral("name"), QString::fromLatin1(kDefaultBucket));
+    const QCommandLineOption feedBucketOption(
+        QStringLiteral("feed-bucket"),
+        QStringLiteral("Bucket where the sample puts the update feed (default: --bucket)."),
+        QStringLiteral("name"));
+    parser.addOptions({listenOption, dataOption, seedOption, portOption, quietOption, cloudPortOption,
+                       accountsOption, apiKeyOption, tokenLifetimeOption, bucketOption, feedBucketOption});
     parser.process(app);
 
     const auto usageError = [](const QString &message) {
@@ -162,6 +300,22 @@ int main(int argc, char **argv)
     const uint port = parser.value(portOption).toUInt(&portValid);
     if (!portValid || port == 0 || port > 65535)
         return usageError(QStringLiteral("--port must be a number from 1 to 65535"));
+    const uint cloudPort = parser.value(cloudPortOption).toUInt(&portValid);
+    if (!portValid || cloudPort > 65535)
+        return usageError(QStringLiteral("--cloud-port must be a number from 0 to 65535"));
+    bool lifetimeValid = false;
+    const int tokenLifetime = parser.value(tokenLifetimeOption).toInt(&lifetimeValid);
+    if (!lifetimeValid || tokenLifetime < 1)
+        return usageError(QStringLiteral("--token-lifetime must be a whole number of seconds, at least 1"));
+    const QString apiKey = parser.value(apiKeyOption);
+    if (apiKey.isEmpty())
+        return usageError(QStringLiteral("--api-key must not be empty"));
+    const QString bucket = parser.value(bucketOption);
+    const QString feedBucket = parser.isSet(feedBucketOption) ? parser.value(feedBucketOption) : bucket;
+    AccountDirectory accounts;
+    QString problem;
+    if (parser.isSet(accountsOption) && !accounts.loadFile(parser.value(accountsOption), &problem))
+        return usageError(QStringLiteral("--accounts: %1").arg(problem));
     setSimLogQuiet(parser.isSet(quietOption));
 
     const QString dataFolder = QDir(parser.value(dataOption)).absolutePath();
@@ -170,7 +324,6 @@ int main(int argc, char **argv)
         return kExitData;
     }
     PracticeStore store(dataFolder);
-    QString problem;
     if (!store.load(&problem)) {
         printLine(stderr, QStringLiteral("practice-sim: cannot load the data folder: %1").arg(problem));
         return kExitData;
@@ -190,6 +343,29 @@ int main(int argc, char **argv)
         }
     }
 
+    const QString cloudFolder = dataFolder + QStringLiteral("/cloud");
+    FirestoreStore documents(cloudFolder + QStringLiteral("/firestore.json"));
+    TokenLedger tokens(cloudFolder + QStringLiteral("/sessions.json"), tokenLifetime);
+    StorageRouter storage(cloudFolder + QStringLiteral("/storage"));
+    if (cloudPort != 0) {
+        if (!QDir().mkpath(cloudFolder + QStringLiteral("/storage"))) {
+            printLine(stderr,
+                      QStringLiteral("practice-sim: cannot create the cloud folder %1").arg(cloudFolder));
+            return kExitData;
+        }
+        if (!documents.load(&problem) || !tokens.load(&problem)) {
+            printLine(stderr, QStringLiteral("practice-sim: cannot load the cloud data: %1").arg(problem));
+            return kExitData;
+        }
+        if (storage.filePath(bucket, QStringLiteral("x")).isEmpty() ||
+            storage.filePath(feedBucket, QStringLiteral("x")).isEmpty())
+            return usageError(
+                QStringLiteral("--bucket and --feed-bucket must be bucket names (lower-case letters, "
+                               "digits, \".\", \"-\", \"_\")"));
+    }
+    if (seed == QLatin1String("sample"))
+        accounts.addSampleAccounts();
+
     RenditionCache renditions(dataFolder + QStringLiteral("/cache"));
     EventHub events;
     FaultInjector faults;
@@ -200,6 +376,31 @@ int main(int argc, char **argv)
         return kExitBind;
     }
 
+    FaultInjector cloudFaults;
+    AuthRouter auth(accounts, tokens, apiKey);
+    FirestoreRouter firestore(documents, tokens);
+    FunctionRouter functions(tokens);
+    CloudControl cloudControl(documents, functions);
+    CloudServer cloud({auth, firestore, storage, functions, cloudControl}, cloudFaults);
+    const QString cloudBaseUrl = QStringLiteral("http://%1:%2").arg(address.toString()).arg(cloudPort);
+    if (cloudPort != 0) {
+        if (!cloud.listen(address, static_cast<quint16>(cloudPort), &problem)) {
+            printLine(stderr, QStringLiteral("practice-sim: %1").arg(problem));
+            return kExitBind;
+        }
+        if (seed == QLatin1String("sample")) {
+            try {
+                CloudSeeder seeder(documents, storage);
+                seeder.seedRelease();
+                seeder.seedObjects(bucket, feedBucket, cloudBaseUrl);
+            } catch (const std::runtime_error &failure) {
+                printLine(stderr, QStringLiteral("practice-sim: cannot write the sample cloud: %1")
+                                      .arg(QString::fromStdString(failure.what())));
+                return kExitData;
+            }
+        }
+    }
+
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::received, &app, [](int signalNumber) {
         logTraffic(QStringLiteral("signal %1 received, stopping").arg(signalNumber));
@@ -208,6 +409,8 @@ int main(int argc, char **argv)
 
     printLine(stdout,
               QStringLiteral("practice-sim: listening on http://%1:%2").arg(address.toString()).arg(port));
+    if (cloudPort != 0)
+        printLine(stdout, QStringLiteral("practice-sim: cloud on %1").arg(cloudBaseUrl));
     if (seed == QLatin1String("sample")) {
         printLine(stderr,
                   QStringLiteral("practice-sim: sample practice for user %1 (%2 patients, %3 photos%4)")
@@ -215,6 +418,11 @@ int main(int argc, char **argv)
                       .arg(store.patientCount(SampleSeeder::sampleUserId()))
                       .arg(store.mediaCount(SampleSeeder::sampleUserId()))
                       .arg(seeded ? QStringLiteral(", drawn now") : QStringLiteral(", already there")));
+        if (cloudPort != 0)
+            printLine(stderr, QStringLiteral(
+                                  "practice-sim: sample cloud account %1, password %2 (disabled account: %3)")
+                                  .arg(AccountDirectory::sampleEmail(), AccountDirectory::samplePassword(),
+                                       AccountDirectory::disabledSampleEmail()));
     }
     return QCoreApplication::exec() == 0 ? kExitOk : kExitUsage;
 }

@@ -20,20 +20,6 @@
 #include <memory>
 
 namespace {
-void write(QHttpServerResponder &responder, const SimResponse &response)
-{
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
-    if (!response.contentType.isEmpty())
-        responder.writeHeader(QByteArrayLiteral("Content-Type"), response.contentType);
-    for (const auto &[name, value] : response.extraHeaders)
-        responder.writeHeader(name, value);
-    // A 204 carries no length at all; every other answer states it, even when empty, so that the
-    // connection can be reused.
-    if (response.status != 204)
-        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
-}
-
 bool isWebSocketUpgrade(const QHttpServerRequest &request)
 {
     for (const auto &[name, value] : request.headers()) {
@@ -89,11 +75,12 @@ void PracticeServer::onRequest(const QHttpServerRequest &httpRequest, QHttpServe
         request.rawPath.startsWith(QLatin1String("/sim/")) ? 0 : m_faults.takeDelayMs(request);
     if (delayMs == 0) {
         const SimResponse response = answer(request);
-        write(httpResponder, response);
+        response.writeTo(httpResponder);
+        // One pass of arg(): encoded paths may hold "%2F", which a later pass would take for a
+        // placeholder.
         logTraffic(QStringLiteral("%1 %2 %3 %4 ms")
-                       .arg(request.method, request.target())
-                       .arg(response.status)
-                       .arg(clock.elapsed()));
+                       .arg(request.method, request.target(), QString::number(response.status),
+                            QString::number(clock.elapsed())));
         return;
     }
 
@@ -105,12 +92,11 @@ void PracticeServer::onRequest(const QHttpServerRequest &httpRequest, QHttpServe
         const SimResponse response = answer(request);
         const bool delivered = socket && socket->state() == QAbstractSocket::ConnectedState;
         if (delivered)
-            write(*responder, response);
+            response.writeTo(*responder);
         logTraffic(QStringLiteral("%1 %2 %3 %4 ms (delayed%5)")
-                       .arg(request.method, request.target())
-                       .arg(response.status)
-                       .arg(clock.elapsed())
-                       .arg(delivered ? QString() : QStringLiteral(", client gone")));
+                       .arg(request.method, request.target(), QString::number(response.status),
+                            QString::number(clock.elapsed()),
+                            delivered ? QString() : QStringLiteral(", client gone")));
     });
 }
 

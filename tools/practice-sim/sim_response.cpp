@@ -1,5 +1,6 @@
 #include "sim_response.h"
 
+#include <QHttpServerResponder>
 #include <QJsonDocument>
 
 SimResponse SimResponse::json(int status, const QJsonObject &object)
@@ -30,4 +31,16 @@ SimResponse SimResponse::error(int status, const QString &code, const QString &m
                                                                   {QStringLiteral("code"), code},
                                                                   {QStringLiteral("message"), message},
                                                               }}});
+}
+
+void SimResponse::writeTo(QHttpServerResponder &responder) const
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
+    if (!contentType.isEmpty())
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), contentType);
+    for (const auto &[name, value] : extraHeaders)
+        responder.writeHeader(name, value);
+    if (status != 204)
+        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(body.size()));
+    responder.writeBody(body);
 }

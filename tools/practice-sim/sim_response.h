@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+class QHttpServerResponder;
+
 // An answer before it is written to the socket.
 struct SimResponse
 {
@@ -20,4 +22,8 @@ struct SimResponse
 
     // The error body every failure carries: {"error":{"code":…,"message":…}}.
     static SimResponse error(int status, const QString &code, const QString &message);
+
+    // Writes status line, headers and body. A 204 carries no length at all; every other answer
+    // states it, even when empty, so that the connection can be reused.
+    void writeTo(QHttpServerResponder &responder) const;
 };

@@ -84,6 +84,7 @@ HttpConnectionError::HttpConnectionError(HttpRequest request, QString message)
     : HttpFailure(Kind::ConnectionError, std::move(request), std::move(message))
 {}
 
-HttpUnknownError::HttpUnknownError(HttpRequest request, QString message)
+HttpUnknownError::HttpUnknownError(HttpRequest request, QString message, std::exception_ptr cause)
     : HttpFailure(Kind::Unknown, std::move(request), std::move(message))
+    , m_cause(std::move(cause))
 {}

@@ -4,6 +4,7 @@
 #include "core/http/http_response.h"
 #include "core/utils/app_exception.h"
 
+#include <exception>
 #include <optional>
 
 // A failed exchange. The subclasses say how it failed; each keeps the request, and the answer
@@ -85,8 +86,15 @@ public:
     HttpConnectionError(HttpRequest request, QString message);
 };
 
+// Anything else; `cause` is the error that made the exchange fail, when there was one (an
+// interceptor's or a decoder's own exception).
 class HttpUnknownError final : public HttpFailure
 {
 public:
-    HttpUnknownError(HttpRequest request, QString message);
+    HttpUnknownError(HttpRequest request, QString message, std::exception_ptr cause = {});
+
+    const std::exception_ptr &cause() const { return m_cause; }
+
+private:
+    std::exception_ptr m_cause;
 };

@@ -16,45 +16,11 @@ QString bodySummary(const QByteArray &contentType, qint64 length)
     return QStringLiteral("<%1, %2 bytes>").arg(type, QString::number(length));
 }
 
-QString requestBodyText(const HttpBody &body)
-{
-    switch (body.kind()) {
-    case HttpBody::Kind::Json:
-    case HttpBody::Kind::Text:
-        return QString::fromUtf8(body.data());
-    case HttpBody::Kind::Multipart: {
-        qint64 length = body.length();
-        if (length < 0) {
-            // Not encoded yet: the parts' own bytes are what the reader wants to know about.
-            length = 0;
-            for (const HttpMultipartPart &part : body.parts())
-                length += part.content.size();
-        }
-        return bodySummary(body.contentType(), length);
-    }
-    case HttpBody::Kind::Bytes:
-    case HttpBody::Kind::Stream:
-    case HttpBody::Kind::None:
-        break;
-    }
-    return bodySummary(body.contentType(), body.length());
-}
-
-QString responseBodyText(const HttpResponse &response)
-{
-    return response.isTextual() ? response.text() : bodySummary(response.contentType(), response.body.size());
-}
-
 void appendIndented(QStringList &lines, const QString &text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (const QString &line : text.split(lineBreak))
         lines.append(QStringLiteral("  ") + line);
-}
-
-QString headerValue(const QByteArray &name, const QString &value)
-{
-    return HttpErrorLogText::isCredentialHeader(name) ? HttpErrorLogText::mask : value;
 }
 
 void appendRequestHeaders(QStringList &lines, const HttpHeaders &headers)
@@ -64,7 +30,8 @@ void appendRequestHeaders(QStringList &lines, const HttpHeaders &headers)
     lines.append(QStringLiteral("Headers:"));
     for (const auto &[name, value] : headers)
         lines.append(QStringLiteral("  %1: %2")
-                         .arg(QString::fromUtf8(name), headerValue(name, QString::fromUtf8(value))));
+                         .arg(QString::fromUtf8(name),
+                              HttpErrorLogText::shownHeaderValue(name, QString::fromUtf8(value))));
 }
 
 // An answer may repeat a header; its values are written together, in arrival order.
@@ -83,10 +50,11 @@ void appendResponseHeaders(QStringList &lines, const HttpHeaders &headers)
     }
     lines.append(QStringLiteral("Headers:"));
     for (const auto &[name, values] : grouped)
-        lines.append(QStringLiteral("  %1: %2")
-                         .arg(QString::fromUtf8(name),
-                              headerValue(name, QLatin1Char('[') + values.join(QStringLiteral(", ")) +
-                                                    QLatin1Char(']'))));
+        lines.append(
+            QStringLiteral("  %1: %2")
+                .arg(QString::fromUtf8(name),
+                     HttpErrorLogText::shownHeaderValue(
+                         name, QLatin1Char('[') + values.join(QStringLiteral(", ")) + QLatin1Char(']'))));
 }
 
 } // namespace
@@ -126,4 +94,38 @@ bool HttpErrorLogText::isCredentialHeader(const QByteArray &name)
     return std::any_of(credentials.begin(), credentials.end(), [&name](const QByteArray &credential) {
         return credential.compare(name, Qt::CaseInsensitive) == 0;
     });
+}
+
+QString HttpErrorLogText::shownHeaderValue(const QByteArray &name, const QString &value)
+{
+    return isCredentialHeader(name) ? mask : value;
+}
+
+QString HttpErrorLogText::requestBodyText(const HttpBody &body)
+{
+    switch (body.kind()) {
+    case HttpBody::Kind::Json:
+    case HttpBody::Kind::Text:
+        return QString::fromUtf8(body.data());
+    case HttpBody::Kind::Multipart: {
+        qint64 length = body.length();
+        if (length < 0) {
+            // Not encoded yet: the parts' own bytes are what the reader wants to know about.
+            length = 0;
+            for (const HttpMultipartPart &part : body.parts())
+                length += part.content.size();
+        }
+        return bodySummary(body.contentType(), length);
+    }
+    case HttpBody::Kind::Bytes:
+    case HttpBody::Kind::Stream:
+    case HttpBody::Kind::None:
+        break;
+    }
+    return bodySummary(body.contentType(), body.length());
+}
+
+QString HttpErrorLogText::responseBodyText(const HttpResponse &response)
+{
+    return response.isTextual() ? response.text() : bodySummary(response.contentType(), response.body.size());
 }

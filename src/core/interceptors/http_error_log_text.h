@@ -18,4 +18,9 @@ public:
     // The URL with its query, without the user name and password it might carry.
     static QString urlText(const QUrl &url);
     static bool isCredentialHeader(const QByteArray &name);
+    // The header's value as it may be shown: the mask for a credential header.
+    static QString shownHeaderValue(const QByteArray &name, const QString &value);
+    // The body as it may be shown: text as it is, anything else as "<type, N bytes>".
+    static QString requestBodyText(const HttpBody &body);
+    static QString responseBodyText(const HttpResponse &response);
 };

@@ -1,51 +1,135 @@
 #include "core/presentation/widgets/toast_host.h"
 
+#include "app/app_theme_data.h"
+#include "core/presentation/widgets/error_toast.h"
+#include "core/presentation/widgets/information_toast.h"
+#include "core/presentation/widgets/thumbnail_view.h"
+#include "core/presentation/widgets/toast_icon.h"
+
 #include <QEvent>
 #include <QLabel>
-#include <QTimer>
+#include <QNetworkAccessManager>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int margin = 24;
+} // namespace
 
 ToastHost::ToastHost(QWidget *parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
+    , m_copiedNotice(new QLabel(QStringLiteral("Message copié"), this))
 {
     setObjectName(QStringLiteral("toastHost"));
     setAttribute(Qt::WA_NoSystemBackground);
     QWidget::hide();
-    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setContentsMargins(margin, margin, margin, margin);
     m_column->setSpacing(8);
     m_column->addStretch(1);
+
+    m_copiedNotice->setObjectName(QStringLiteral("copiedNotice"));
+    m_copiedNotice->setAccessibleName(m_copiedNotice->text());
+    m_copiedNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #323232; color: white; font-size: 12px; "
+                       "border-radius: 4px; padding: 6px 14px; }"));
+    m_copiedNotice->hide();
+    m_copiedNoticeTimer.setSingleShot(true);
+    m_copiedNoticeTimer.setInterval(copiedNoticeDuration);
+    connect(&m_copiedNoticeTimer, &QTimer::timeout, this, [this] {
+        m_copiedNotice->hide();
+        refreshMask();
+    });
+
     parent->installEventFilter(this);
     followParent();
     raise();
 }
 
+ErrorToast *ToastHost::showErrorToast(const QString &detail, const std::optional<QString> &message,
+                                      std::chrono::milliseconds duration)
+{
+    auto *toast = new ErrorToast(detail, message, this);
+    connect(toast, &ErrorToast::copied, this, &ToastHost::showCopiedNotice);
+    addToast(toast, duration);
+    return toast;
+}
+
+InformationToast *ToastHost::showInformationToast(const QString &title, const QString &subMessage,
+                                                  const QIcon &icon, const QString &actionLabel,
+                                                  std::function<void()> onActionPressed,
+                                                  std::chrono::milliseconds duration)
+{
+    const QColor accent = AppThemeData::primaryColor();
+    auto *leading =
+        icon.isNull() ? new ToastIcon(ToastIcon::Glyph::information, accent) : new ToastIcon(icon, accent);
+    auto *toast =
+        new InformationToast(title, subMessage, leading, actionLabel, std::move(onActionPressed), this);
+    addToast(toast, duration);
+    return toast;
+}
+
+InformationToast *ToastHost::showThumbnailToast(const QString &title, const QString &subMessage,
+                                                const QUrl &thumbnailUrl, const QString &actionLabel,
+                                                std::function<void()> onActionPressed,
+                                                std::chrono::milliseconds duration)
+{
+    auto *toast = new InformationToast(title, subMessage, new ThumbnailView(thumbnailUrl, network()),
+                                       actionLabel, std::move(onActionPressed), this);
+    toast->setObjectName(QStringLiteral("thumbnailToast"));
+    addToast(toast, duration);
+    return toast;
+}
+
 QWidget *ToastHost::showToast(const QString &text, ToastKind kind, std::chrono::milliseconds duration)
 {
-    auto *toast = new QLabel(text, this);
-    toast->setObjectName(kind == ToastKind::error ? QStringLiteral("errorToast")
-                                                  : QStringLiteral("infoToast"));
-    toast->setAccessibleName(text);
-    toast->setWordWrap(true);
-    toast->setMaximumWidth(560);
-    toast->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    toast->setStyleSheet(
-        kind == ToastKind::error
-            ? QStringLiteral("QLabel { background: #b3261e; color: white; border-radius: 6px; "
-                             "padding: 12px 16px; }")
-            : QStringLiteral("QLabel { background: #323232; color: white; border-radius: 6px; "
-                             "padding: 12px 16px; }"));
-    m_column->addWidget(toast, 0, Qt::AlignHCenter);
+    if (kind == ToastKind::error)
+        return showErrorToast(text, std::nullopt, duration);
+    return showInformationToast(text, {}, {}, {}, {}, duration);
+}
+
+void ToastHost::addToast(QWidget *toast, std::chrono::milliseconds duration)
+{
+    toast->setFixedWidth(toastWidth);
+    m_toasts.append(toast);
+    m_column->addWidget(toast, 0, Qt::AlignRight);
     QTimer::singleShot(duration, toast, &QObject::deleteLater);
     QWidget::show();
     raise();
-    QTimer::singleShot(0, this, &ToastHost::refreshMask);
-    return toast;
+    refreshMask();
+}
+
+void ToastHost::showCopiedNotice()
+{
+    m_copiedNotice->adjustSize();
+    placeCopiedNotice();
+    m_copiedNotice->show();
+    m_copiedNotice->raise();
+    m_copiedNoticeTimer.start();
+    QWidget::show();
+    raise();
+    refreshMask();
+}
+
+QList<QWidget *> ToastHost::toasts() const
+{
+    QList<QWidget *> alive;
+    for (const QPointer<QWidget> &toast : m_toasts) {
+        if (toast)
+            alive.append(toast.data());
+    }
+    return alive;
 }
 
 int ToastHost::visibleCount() const
 {
-    return int(findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).size());
+    return int(toasts().size());
+}
+
+QNetworkAccessManager *ToastHost::network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
 }
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)
@@ -65,20 +149,30 @@ bool ToastHost::event(QEvent *event)
 void ToastHost::followParent()
 {
     setGeometry(parentWidget()->rect());
+    placeCopiedNotice();
     raise();
     refreshMask();
 }
 
+void ToastHost::placeCopiedNotice()
+{
+    m_copiedNotice->move((width() - m_copiedNotice->width()) / 2,
+                         height() - margin - m_copiedNotice->height());
+}
+
 void ToastHost::refreshMask()
 {
-    // Only the toasts take clicks; the page under the empty parts of the layer stays usable.
+    // Only the toasts and the notice take clicks; the page under the rest of the layer stays usable.
     m_column->activate();
-    QRegion toasts;
-    for (const QLabel *toast : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        toasts += toast->geometry();
-    if (toasts.isEmpty()) {
+    m_toasts.removeIf([](const QPointer<QWidget> &toast) { return toast.isNull(); });
+    QRegion shown;
+    for (const QWidget *toast : toasts())
+        shown += toast->geometry();
+    if (m_copiedNotice->isVisibleTo(this))
+        shown += m_copiedNotice->geometry();
+    if (shown.isEmpty()) {
         hide();
         return;
     }
-    setMask(toasts);
+    setMask(shown);
 }

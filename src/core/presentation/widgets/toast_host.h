@@ -2,23 +2,59 @@
 
 #include "core/presentation/widgets/toast_kind.h"
 
+#include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
+class ErrorToast;
+class InformationToast;
+class QLabel;
+class QNetworkAccessManager;
 class QVBoxLayout;
 
-// A transparent layer over the current page where toasts stack at the bottom, newest last.
-// Clicks pass through it except on the toasts themselves.
+// A transparent layer over the current page. Toasts stack in its bottom-right corner, the newest
+// at the bottom pushing the older ones up, and each leaves by itself when its time is over.
+// Clicks pass through the layer except on the toasts themselves.
 class ToastHost final : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds errorDuration = std::chrono::seconds(5);
+    static constexpr std::chrono::milliseconds informationDuration = std::chrono::seconds(4);
+    static constexpr std::chrono::milliseconds copiedNoticeDuration = std::chrono::seconds(1);
+    static constexpr int toastWidth = 400;
+
     explicit ToastHost(QWidget *parent);
 
-    // Shows a toast for `duration`; a click on it closes it early. Returns the toast widget.
+    // A red toast with the detail (and the message in bold above it when given). Clicking its
+    // text copies it and shows the "Message copié" notice.
+    ErrorToast *showErrorToast(const QString &detail, const std::optional<QString> &message = {},
+                               std::chrono::milliseconds duration = errorDuration);
+    // An information toast; a null icon shows the information sign, an empty actionLabel no button.
+    InformationToast *showInformationToast(const QString &title, const QString &subMessage = {},
+                                           const QIcon &icon = {}, const QString &actionLabel = {},
+                                           std::function<void()> onActionPressed = {},
+                                           std::chrono::milliseconds duration = informationDuration);
+    // An information toast whose icon is the picture at `thumbnailUrl`.
+    InformationToast *showThumbnailToast(const QString &title, const QString &subMessage,
+                                         const QUrl &thumbnailUrl, const QString &actionLabel = {},
+                                         std::function<void()> onActionPressed = {},
+                                         std::chrono::milliseconds duration = informationDuration);
+    // A toast with a single text.
     QWidget *showToast(const QString &text, ToastKind kind,
-                       std::chrono::milliseconds duration = std::chrono::seconds(4));
+                       std::chrono::milliseconds duration = informationDuration);
+
+    // The small dark bar "Message copié" at the bottom of the window, for one second.
+    void showCopiedNotice();
+    QLabel *copiedNotice() const { return m_copiedNotice; }
+
+    QList<QWidget *> toasts() const;
     int visibleCount() const;
 
 protected:
@@ -26,8 +62,15 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void addToast(QWidget *toast, std::chrono::milliseconds duration);
+    QNetworkAccessManager *network();
     void followParent();
+    void placeCopiedNotice();
     void refreshMask();
 
     QVBoxLayout *m_column;
+    QLabel *m_copiedNotice;
+    QTimer m_copiedNoticeTimer;
+    QList<QPointer<QWidget>> m_toasts;
+    QNetworkAccessManager *m_network = nullptr;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <functional>
+
+class QPushButton;
+
+// A flat toast on white with a light blue border: the leading icon or picture, the bold title,
+// an optional sub-message at 70 % opacity, and a compact text button when a label is given.
+class InformationToast final : public QFrame
+{
+    Q_OBJECT
+public:
+    // An empty subMessage shows no second line; an empty actionLabel shows no button. The
+    // toast takes `leading` as its child.
+    InformationToast(const QString &title, const QString &subMessage, QWidget *leading,
+                     const QString &actionLabel, std::function<void()> onActionPressed,
+                     QWidget *parent = nullptr);
+
+    QWidget *leading() const { return m_leading; }
+    // Null when the toast has no button.
+    QPushButton *actionButton() const { return m_actionButton; }
+
+private:
+    QWidget *m_leading;
+    QPushButton *m_actionButton = nullptr;
+};
