@@ -238,7 +238,8 @@ int main(int argc, char **argv)
         QStringLiteral("kind"), QStringLiteral("empty"));
     const QCommandLineOption portOption(
         QStringLiteral("port"),
-        QStringLiteral("Port (default %1, the only one the client uses).").arg(kDefaultPort),
+        QStringLiteral("Port of the practice server (default %1, which the client does not let change).")
+            .arg(kDefaultPort),
         QStringLiteral("port"), QString::number(kDefaultPort));
     const QCommandLineOption quietOption(
         QStringLiteral("quiet"), QStringLiteral("No request, connection or event lines on standard error."));
