@@ -14,10 +14,30 @@
 #include "core/utils/guarded_zone.h"
 #include "features/log/domain/i_log_repository.h"
 
+#include "core/cloud/cloud_auth_client.h"
+#include "core/cloud/cloud_config.h"
 #include "core/utils/app_exception.h"
+#include "features/log/data/cloud_log_sink.h"
+#include "features/log/data/log_repository_impl.h"
+#include "features/log/domain/log_names.h"
 
 #include <QMessageBox>
 #include <QProcessEnvironment>
+
+namespace {
+
+// Texts of the start-up coroutines live here: g++ 12 cannot keep a string literal in a coroutine frame.
+QString cloudNotConfiguredText()
+{
+    return QStringLiteral("Cloud project not configured: errors are written to the log files only");
+}
+
+QString sessionNotRestoredText()
+{
+    return QStringLiteral("The cloud session could not be restored");
+}
+
+} // namespace
 
 AppStartup::AppStartup(VeltaroApplication &application, ServiceLocator &locator)
     : m_application(application)
@@ -33,7 +53,7 @@ QCoro::Task<> AppStartup::run()
             m_locator, DeploymentSettings::fromEnvironment(QProcessEnvironment::systemEnvironment()));
         installErrorReporting();
         LocalizationSetup::apply(m_application);
-        setupFirebase();
+        co_await setupFirebase();
         co_await setupAutoUpdater();
         showMainApp();
     } catch (const std::exception &error) {
@@ -53,12 +73,23 @@ void AppStartup::installErrorReporting()
                                  const StackTrace &stack) { log->logException(message, error, stack); });
 }
 
-void AppStartup::setupFirebase()
+QCoro::Task<> AppStartup::setupFirebase()
 {
-    const auto settings = m_locator.get<DeploymentSettings>();
-    if (!settings->cloud.isConfigured())
-        m_locator.get<ILogRepository>()->logInfo(
-            QStringLiteral("Cloud project not configured: errors are written to the log files only"));
+    const auto log = m_locator.get<ILogRepository>();
+    if (!m_locator.get<CloudConfig>()->isConfigured()) {
+        log->logInfo(cloudNotConfiguredText());
+        co_return;
+    }
+    // Errors of both logs reach the cloud from here on, as soon as someone is signed in.
+    const auto sink = m_locator.get<CloudLogSink>();
+    for (const auto &repository : {log, m_locator.get<ILogRepository>(LogNames::gatewayLog)})
+        if (const auto impl = std::dynamic_pointer_cast<LogRepositoryImpl>(repository))
+            impl->attachCloudSink(sink);
+    try {
+        co_await m_locator.get<CloudAuthClient>()->restoreSession();
+    } catch (const std::exception &failure) {
+        log->logWarning(sessionNotRestoredText(), &failure);
+    }
 }
 
 QCoro::Task<> AppStartup::setupAutoUpdater()

@@ -23,7 +23,7 @@ public:
 
 private:
     void installErrorReporting();
-    void setupFirebase();
+    QCoro::Task<> setupFirebase();
     QCoro::Task<> setupAutoUpdater();
     void showMainApp();
 

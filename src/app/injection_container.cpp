@@ -1,11 +1,17 @@
 #include "app/injection_container.h"
 
+#include "core/cloud/cloud_auth_client.h"
+#include "core/cloud/cloud_config.h"
+#include "core/cloud/cloud_functions_client.h"
+#include "core/cloud/cloud_storage_client.h"
+#include "core/cloud/firestore_client.h"
 #include "core/config/app_session_config.h"
 #include "core/di/http_client_builders.h"
 #include "core/di/service_locator.h"
 #include "core/http/http_client.h"
 #include "core/services/device_id_service.h"
 #include "core/services/file_system_service.h"
+#include "core/services/keychain_secure_store.h"
 #include "core/services/platform_adaptation_service.h"
 #include "core/services/platform_programs.h"
 #include "core/services/preference_store.h"
@@ -18,6 +24,7 @@
 #include "features/api_server/data/repositories/server_discovery_repository_impl.h"
 #include "features/api_server/domain/usecases/discover_server_use_case.h"
 #include "features/api_server/domain/usecases/init_user_use_case.h"
+#include "features/log/data/cloud_log_sink.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
 #include "features/log/domain/open_latest_log_file_use_case.h"
@@ -138,12 +145,47 @@ void InjectionContainer::initFeatureApi(ServiceLocator &) {}
 
 void InjectionContainer::initFeatureAccessGate(ServiceLocator &) {}
 
+// The cloud project: one signed-in session shared by every cloud client. The log's own document
+// client has no error interceptor, so that a failing log write cannot log itself again.
+void InjectionContainer::registerCloud(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<CloudConfig>([](ServiceLocator &l) {
+        return std::make_shared<CloudConfig>(
+            CloudConfig::fromDeploymentSettings(*l.get<DeploymentSettings>()));
+    });
+    locator.registerLazySingleton<ISecureStore>(
+        [](ServiceLocator &) { return std::make_shared<KeychainSecureStore>(); });
+    locator.registerLazySingleton<CloudAuthClient>([](ServiceLocator &l) {
+        return std::make_shared<CloudAuthClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                 *l.get<CloudConfig>(), l.get<ISecureStore>());
+    });
+    locator.registerLazySingleton<FirestoreClient>([](ServiceLocator &l) {
+        return std::make_shared<FirestoreClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                 *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+    });
+    locator.registerLazySingleton<CloudStorageClient>([](ServiceLocator &l) {
+        return std::make_shared<CloudStorageClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                    *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+    });
+    locator.registerLazySingleton<CloudFunctionsClient>([](ServiceLocator &l) {
+        return std::make_shared<CloudFunctionsClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                      *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+    });
+    locator.registerLazySingleton<CloudLogSink>([](ServiceLocator &l) {
+        auto firestore = std::make_shared<FirestoreClient>(buildCloudHttpClient(nullptr),
+                                                           *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+        return std::make_shared<CloudLogSink>(std::move(firestore), l.get<CloudAuthClient>(),
+                                              l.get<VersionService>());
+    });
+}
+
 QCoro::Task<> InjectionContainer::initExternal(ServiceLocator &locator)
 {
     locator.registerFactory<HttpClient>(&buildDefaultHttpClient);
     locator.registerSingleton(PreferenceStore::openDefault());
     locator.registerLazySingleton<DeviceIdService>(
         [](ServiceLocator &l) { return std::make_shared<DeviceIdService>(l.get<PreferenceStore>()); });
+    registerCloud(locator);
     locator.registerLazySingleton<PlatformAdaptationService>(
         [](ServiceLocator &) { return std::make_shared<PlatformAdaptationService>(); });
     locator.registerLazySingleton<FileSystemService>([](ServiceLocator &l) {

@@ -28,4 +28,5 @@ private:
     static void initFeatureApi(ServiceLocator &locator);
     static void initFeatureAccessGate(ServiceLocator &locator);
     static QCoro::Task<> initExternal(ServiceLocator &locator);
+    static void registerCloud(ServiceLocator &locator);
 };

@@ -11,6 +11,16 @@
 namespace {
 
 const QString readyPrefix = QStringLiteral("practice-sim: listening on http://");
+const QString cloudReadyPrefix = QStringLiteral("practice-sim: cloud on http://");
+
+// Waits for a reply within a bounded time, pumping the event loop.
+bool finishes(QNetworkReply *reply)
+{
+    const QDeadlineTimer deadline(6000);
+    while (!reply->isFinished() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return reply->isFinished();
+}
 
 } // namespace
 
@@ -49,7 +59,8 @@ bool PracticeSimProcess::start(const QString &address, Seed seed)
         m_process.waitForReadyRead(100);
         output += m_process.readAllStandardOutput();
         m_log += m_process.readAllStandardError();
-        if (QString::fromUtf8(output).contains(readyPrefix)) {
+        const QString text = QString::fromUtf8(output);
+        if (text.contains(readyPrefix) && text.contains(cloudReadyPrefix)) {
             m_address = address;
             return true;
         }
@@ -75,10 +86,19 @@ bool PracticeSimProcess::control(const QString &route, const QJsonObject &body)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(5000);
     QNetworkReply *reply = network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    const QDeadlineTimer deadline(6000);
-    while (!reply->isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+    const bool ok = finishes(reply) && reply->error() == QNetworkReply::NoError;
     reply->deleteLater();
     return ok;
+}
+
+QJsonObject PracticeSimProcess::cloudControl(const QString &routeWithQuery)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(cloudBaseUrl() + routeWithQuery));
+    request.setTransferTimeout(5000);
+    QNetworkReply *reply = network.get(request);
+    const QJsonObject answer =
+        finishes(reply) ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
+    reply->deleteLater();
+    return answer;
 }

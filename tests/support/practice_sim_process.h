@@ -27,6 +27,13 @@ public:
     bool isRunning() const { return !m_address.isEmpty(); }
     const QString &errorText() const { return m_error; }
     const QString &address() const { return m_address; }
+    // The cloud stand-in on the same address: authentication, documents, storage, functions.
+    QString cloudBaseUrl() const { return QStringLiteral("http://%1:%2").arg(m_address).arg(cloudPort); }
+    static constexpr int cloudPort = 9099;
+    static inline const QString sampleAccountPassword = QStringLiteral("veltaro-demo");
+    static inline const QString apiKey = QStringLiteral("sim-api-key");
+    // GET on the simulator's cloud control routes; an empty object when it did not answer.
+    QJsonObject cloudControl(const QString &routeWithQuery);
     // What the simulator wrote to its request log so far.
     QString requestLog();
 

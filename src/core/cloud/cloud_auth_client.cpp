@@ -202,8 +202,9 @@ QCoro::Task<QString> CloudAuthClient::getIdToken(bool forceRefresh)
 {
     if (!m_session)
         throw noUser();
+    // QCoro 0.8 moves from a non-const lvalue given to co_return: hand it a copy of the member.
     if (!forceRefresh && !m_session->expiresWithin(now(), refreshMargin))
-        co_return m_session->idToken;
+        co_return QString(m_session->idToken);
 
     const quint64 generation = m_generation;
     std::optional<CloudAuthSession> renewed;
@@ -223,7 +224,7 @@ QCoro::Task<QString> CloudAuthClient::getIdToken(bool forceRefresh)
     if (generation != m_generation) {
         if (!m_session)
             throw noUser();
-        co_return m_session->idToken;
+        co_return QString(m_session->idToken);
     }
     m_session = renewed;
     try {

@@ -49,10 +49,9 @@ void CloudHttpErrorLoggingInterceptor::onError(const HttpFailure &failure)
 QString CloudHttpErrorLoggingInterceptor::logText(const HttpFailure &failure)
 {
     const HttpRequest &request = failure.request();
-    QStringList lines{
-        QStringLiteral("--- CLOUD HTTP ERROR ---"),
-        QStringLiteral("REQUEST > %1 %2")
-            .arg(QString::fromLatin1(httpMethodName(request.method)), withoutQuery(request.url).toString())};
+    QStringList lines{header, QStringLiteral("REQUEST > %1 %2")
+                                  .arg(QString::fromLatin1(httpMethodName(request.method)),
+                                       withoutQuery(request.url).toString())};
     if (const std::optional<HttpResponse> &response = failure.response()) {
         lines.append(QStringLiteral("RESPONSE > status %1").arg(response->statusCode));
         const std::optional<CloudServiceError> error = CloudServiceError::fromBody(response->body);

@@ -15,6 +15,8 @@ class CloudHttpErrorLoggingInterceptor final : public HttpInterceptor
 {
 public:
     static inline const QString expectedStatusFlag = QStringLiteral("expectedStatus");
+    // First line of every entry this interceptor writes.
+    static inline const QString header = QStringLiteral("--- CLOUD HTTP ERROR ---");
 
     explicit CloudHttpErrorLoggingInterceptor(std::shared_ptr<ILogRepository> log);
 

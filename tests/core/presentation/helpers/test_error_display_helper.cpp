@@ -61,7 +61,7 @@ public:
     explicit StoredSettings(UserSettingsEntity stored)
         : m_stored(stored)
     {}
-    QCoro::Task<UserSettingsEntity> load() override { co_return m_stored; }
+    QCoro::Task<UserSettingsEntity> load() override { co_return UserSettingsEntity(m_stored); }
     QCoro::Task<> save(UserSettingsEntity settings) override
     {
         m_stored = settings;
