@@ -24,12 +24,12 @@ bool finishes(QNetworkReply *reply)
 
 } // namespace
 
-PracticeSimProcess::PracticeSimProcess(Seed seed, const QString &network)
+PracticeSimProcess::PracticeSimProcess(Seed seed, const QString &network, const QStringList &extraArguments)
 {
     // Tests run side by side: each tries a few addresses of its own until one is free.
     const quint32 first = 2 + QRandomGenerator::global()->bounded(200u);
     for (quint32 attempt = 0; attempt < 8 && !isRunning(); ++attempt)
-        start(QStringLiteral("%1.%2").arg(network).arg(first + attempt * 7 % 250), seed);
+        start(QStringLiteral("%1.%2").arg(network).arg(first + attempt * 7 % 250), seed, extraArguments);
 }
 
 PracticeSimProcess::~PracticeSimProcess()
@@ -42,12 +42,16 @@ PracticeSimProcess::~PracticeSimProcess()
     }
 }
 
-bool PracticeSimProcess::start(const QString &address, Seed seed)
+bool PracticeSimProcess::start(const QString &address, Seed seed, const QStringList &extraArguments)
 {
     m_process.setProgram(QStringLiteral(VELTARO_PRACTICE_SIM_PATH));
-    m_process.setArguments({QStringLiteral("--listen"), address, QStringLiteral("--data"), m_data.path(),
-                            QStringLiteral("--seed"),
-                            seed == Seed::sample ? QStringLiteral("sample") : QStringLiteral("empty")});
+    const QStringList arguments{QStringLiteral("--listen"),
+                                address,
+                                QStringLiteral("--data"),
+                                m_data.path(),
+                                QStringLiteral("--seed"),
+                                seed == Seed::sample ? QStringLiteral("sample") : QStringLiteral("empty")};
+    m_process.setArguments(arguments + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
         m_error = m_process.errorString();
@@ -101,4 +105,20 @@ QJsonObject PracticeSimProcess::cloudControl(const QString &routeWithQuery)
         finishes(reply) ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
     reply->deleteLater();
     return answer;
+}
+
+CloudConfig PracticeSimProcess::cloudConfig() const
+{
+    CloudConfig config;
+    config.project.apiKey = apiKey;
+    config.project.projectId = QStringLiteral("veltaro-test");
+    config.project.storageBucket = QStringLiteral("veltaro-sim.appspot.com");
+    config.updateFeedBucket = config.project.storageBucket;
+    const QUrl cloud(cloudBaseUrl());
+    config.authBaseUrl = cloud;
+    config.secureTokenBaseUrl = cloud;
+    config.firestoreBaseUrl = cloud;
+    config.storageBaseUrl = cloud;
+    config.functionsBaseUrl = QUrl(cloudBaseUrl() + QStringLiteral("/functions"));
+    return config;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cloud/cloud_config.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -20,7 +22,8 @@ public:
     static inline const QString sampleUserId = QStringLiteral("cabinet-demo@veltaro.test");
 
     // `network` is the first three parts of the 127.x.y.0/24 network to take an address in.
-    explicit PracticeSimProcess(Seed seed = Seed::empty, const QString &network = QStringLiteral("127.0.0"));
+    explicit PracticeSimProcess(Seed seed = Seed::empty, const QString &network = QStringLiteral("127.0.0"),
+                                const QStringList &extraArguments = {});
     ~PracticeSimProcess();
 
     // False when the simulator could not be started (the reason is in errorText()).
@@ -32,6 +35,8 @@ public:
     static constexpr int cloudPort = 9099;
     static inline const QString sampleAccountPassword = QStringLiteral("veltaro-demo");
     static inline const QString apiKey = QStringLiteral("sim-api-key");
+    // Every cloud setting of the client pointed at this simulator.
+    CloudConfig cloudConfig() const;
     // GET on the simulator's cloud control routes; an empty object when it did not answer.
     QJsonObject cloudControl(const QString &routeWithQuery);
     // What the simulator wrote to its request log so far.
@@ -41,7 +46,7 @@ public:
     bool control(const QString &route, const QJsonObject &body);
 
 private:
-    bool start(const QString &address, Seed seed);
+    bool start(const QString &address, Seed seed, const QStringList &extraArguments);
 
     QTemporaryDir m_data;
     QProcess m_process;

@@ -16,25 +16,6 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 
-namespace {
-
-CloudConfig configFor(const PracticeSimProcess &sim)
-{
-    CloudConfig config;
-    config.project.apiKey = PracticeSimProcess::apiKey;
-    config.project.projectId = QStringLiteral("veltaro-test");
-    config.project.storageBucket = QStringLiteral("veltaro-sim.appspot.com");
-    const QUrl cloud(sim.cloudBaseUrl());
-    config.authBaseUrl = cloud;
-    config.secureTokenBaseUrl = cloud;
-    config.firestoreBaseUrl = cloud;
-    config.storageBaseUrl = cloud;
-    config.functionsBaseUrl = QUrl(sim.cloudBaseUrl() + QStringLiteral("/functions"));
-    return config;
-}
-
-} // namespace
-
 class TestCloudLogSink : public QObject
 {
     Q_OBJECT
@@ -73,7 +54,7 @@ private Q_SLOTS:
     {
         m_sim = std::make_unique<PracticeSimProcess>(PracticeSimProcess::Seed::sample);
         QVERIFY2(m_sim->isRunning(), qPrintable(m_sim->errorText()));
-        const CloudConfig config = configFor(*m_sim);
+        const CloudConfig config = m_sim->cloudConfig();
         m_auth = std::make_shared<CloudAuthClient>(buildCloudHttpClient(nullptr), config,
                                                    std::make_shared<InMemorySecureStore>());
         auto firestore = std::make_shared<FirestoreClient>(buildCloudHttpClient(nullptr), config, m_auth);
