@@ -7,11 +7,11 @@
 #include "app/main_app.h"
 #include "app/main_window.h"
 #include "app/veltaro_application.h"
-#include "app/welcome_page.h"
 #include "core/config/deployment_settings.h"
 #include "core/di/service_locator.h"
 #include "core/services/version_service.h"
 #include "core/utils/guarded_zone.h"
+#include "features/auth/presentation/login_page.h"
 #include "features/log/domain/i_log_repository.h"
 
 #include "core/cloud/cloud_auth_client.h"
@@ -101,8 +101,7 @@ QCoro::Task<> AppStartup::setupAutoUpdater()
 void AppStartup::showMainApp()
 {
     AppThemeData::apply(m_application);
-    const auto version = m_locator.get<VersionService>();
-    auto *app = new MainApp(buildBackgroundManagerStack(m_locator), new WelcomePage(version->versionText()));
+    auto *app = new MainApp(buildBackgroundManagerStack(m_locator), new LoginPage());
     m_window = std::make_unique<MainWindow>(app);
     m_window->configureDesktopWindow();
 }

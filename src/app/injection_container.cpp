@@ -10,6 +10,7 @@
 #include "core/di/service_locator.h"
 #include "core/http/http_client.h"
 #include "core/services/device_id_service.h"
+#include "core/services/fallback_secure_store.h"
 #include "core/services/file_system_service.h"
 #include "core/services/keychain_secure_store.h"
 #include "core/services/platform_adaptation_service.h"
@@ -24,6 +25,16 @@
 #include "features/api_server/data/repositories/server_discovery_repository_impl.h"
 #include "features/api_server/domain/usecases/discover_server_use_case.h"
 #include "features/api_server/domain/usecases/init_user_use_case.h"
+#include "features/auth/data/auth_data_source_impl.h"
+#include "features/auth/data/auth_repository_impl.h"
+#include "features/auth/domain/current_user_service.h"
+#include "features/auth/domain/delete_account_use_case.h"
+#include "features/auth/domain/get_current_id_use_case.h"
+#include "features/auth/domain/get_forced_user_id_use_case.h"
+#include "features/auth/domain/login_use_case.h"
+#include "features/auth/domain/login_with_saved_token_use_case.h"
+#include "features/auth/domain/logout_use_case.h"
+#include "features/auth/presentation/session_state_registry.h"
 #include "features/log/data/cloud_log_sink.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
@@ -101,7 +112,41 @@ void InjectionContainer::initFeatureUserSettings(ServiceLocator &locator)
     });
 }
 
-void InjectionContainer::initFeatureAuth(ServiceLocator &) {}
+void InjectionContainer::initFeatureAuth(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<CurrentUserService>(
+        [](ServiceLocator &) { return std::make_shared<CurrentUserService>(); });
+    locator.registerLazySingleton<LoginUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoginUseCase>(l.get<IAuthRepository>(), l.get<CurrentUserService>());
+    });
+    locator.registerLazySingleton<LoginWithSavedTokenUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoginWithSavedTokenUseCase>(l.get<IAuthRepository>());
+    });
+    locator.registerLazySingleton<LogoutUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LogoutUseCase>(l.get<IAuthRepository>(), l.get<CurrentUserService>());
+    });
+    locator.registerLazySingleton<DeleteAccountUseCase>([](ServiceLocator &l) {
+        return std::make_shared<DeleteAccountUseCase>(l.get<IAuthRepository>(), l.get<CurrentUserService>());
+    });
+    // The forced user id file counts only where the deployment allows it.
+    locator.registerLazySingleton<GetForcedUserIdUseCase>([](ServiceLocator &l) {
+        return std::make_shared<GetForcedUserIdUseCase>(l.get<DeploymentSettings>()->allowForcedUser,
+                                                        l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<GetCurrentIdUseCase>([](ServiceLocator &l) {
+        return std::make_shared<GetCurrentIdUseCase>(l.get<AppSessionConfig>(),
+                                                     l.get<GetForcedUserIdUseCase>(),
+                                                     l.get<CurrentUserService>(), l.get<IAuthRepository>());
+    });
+    locator.registerLazySingleton<IAuthRepository>(
+        [](ServiceLocator &l) { return std::make_shared<AuthRepositoryImpl>(l.get<IAuthDataSource>()); });
+    locator.registerLazySingleton<IAuthDataSource>([](ServiceLocator &l) {
+        return std::make_shared<AuthDataSourceImpl>(l.get<CloudAuthClient>(), l.get<ISecureStore>());
+    });
+    // The session-bound state holders register their reset here as they arrive.
+    locator.registerLazySingleton<SessionStateRegistry>(
+        [](ServiceLocator &) { return std::make_shared<SessionStateRegistry>(); });
+}
 
 void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
 {
@@ -153,8 +198,11 @@ void InjectionContainer::registerCloud(ServiceLocator &locator)
         return std::make_shared<CloudConfig>(
             CloudConfig::fromDeploymentSettings(*l.get<DeploymentSettings>()));
     });
-    locator.registerLazySingleton<ISecureStore>(
-        [](ServiceLocator &) { return std::make_shared<KeychainSecureStore>(); });
+    // Without a platform keychain, credentials live in memory for the run (logged once).
+    locator.registerLazySingleton<ISecureStore>([](ServiceLocator &l) {
+        return std::make_shared<FallbackSecureStore>(std::make_shared<KeychainSecureStore>(),
+                                                     l.get<ILogRepository>());
+    });
     locator.registerLazySingleton<CloudAuthClient>([](ServiceLocator &l) {
         return std::make_shared<CloudAuthClient>(buildCloudHttpClient(l.get<ILogRepository>()),
                                                  *l.get<CloudConfig>(), l.get<ISecureStore>());

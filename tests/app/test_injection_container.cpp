@@ -5,8 +5,14 @@
 #include "core/http/http_client.h"
 #include "core/interceptors/gateway_http_error_logging_interceptor.h"
 #include "core/interceptors/http_error_logging_interceptor.h"
+#include "core/services/fallback_secure_store.h"
 #include "features/api_server/data/api_server_config.h"
 #include "features/api_server/data/repositories/api_server_repository_impl.h"
+#include "features/auth/domain/get_current_id_use_case.h"
+#include "features/auth/domain/get_forced_user_id_use_case.h"
+#include "features/auth/domain/login_use_case.h"
+#include "features/auth/domain/logout_use_case.h"
+#include "features/auth/domain/not_authenticated_exception.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
 #include "support/isolated_user_folders.h"
@@ -96,6 +102,17 @@ private Q_SLOTS:
         QCoro::waitFor(InjectionContainer::init(nextStart, DeploymentSettings::defaults()));
         m_locator.get<AppSessionConfig>()->setDataMode(AppDataMode::demo);
         QCOMPARE(nextStart.get<AppSessionConfig>()->dataMode(), AppDataMode::live);
+    }
+
+    // Without a keychain sign-in still works, and the forced user id file is off by default.
+    void authenticationIsWiredOverTheFallbackStore()
+    {
+        QVERIFY(std::dynamic_pointer_cast<FallbackSecureStore>(m_locator.get<ISecureStore>()));
+        QVERIFY(m_locator.get<LoginUseCase>());
+        QVERIFY(m_locator.get<LogoutUseCase>());
+        QVERIFY(!m_locator.get<GetForcedUserIdUseCase>()->getForcedUserId());
+        m_locator.get<AppSessionConfig>()->setDataMode(AppDataMode::live);
+        QVERIFY_THROWS_EXCEPTION(NotAuthenticatedException, m_locator.get<GetCurrentIdUseCase>()->execute());
     }
 
     void cleanupTestCase() { m_locator.reset(); }

@@ -1,0 +1,1 @@
+#include "features/auth/domain/current_user_service.h"
