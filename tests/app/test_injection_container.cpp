@@ -16,6 +16,7 @@
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/log_names.h"
 #include "support/isolated_user_folders.h"
+#include "support/loopback_deployment_settings.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -30,10 +31,7 @@ private:
     ServiceLocator m_locator;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCoro::waitFor(InjectionContainer::init(m_locator, DeploymentSettings::defaults()));
-    }
+    void initTestCase() { QCoro::waitFor(InjectionContainer::init(m_locator, loopbackDeploymentSettings())); }
 
     void httpClientLookupsYieldSeparatelyConfiguredClients()
     {
@@ -99,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(m_locator.get<AppSessionConfig>().get(), m_locator.get<AppSessionConfig>().get());
 
         ServiceLocator nextStart;
-        QCoro::waitFor(InjectionContainer::init(nextStart, DeploymentSettings::defaults()));
+        QCoro::waitFor(InjectionContainer::init(nextStart, loopbackDeploymentSettings()));
         m_locator.get<AppSessionConfig>()->setDataMode(AppDataMode::demo);
         QCOMPARE(nextStart.get<AppSessionConfig>()->dataMode(), AppDataMode::live);
     }

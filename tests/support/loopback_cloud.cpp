@@ -1,5 +1,10 @@
 #include "support/loopback_cloud.h"
 
+#include "core/cloud/cloud_auth_client.h"
+#include "core/cloud/cloud_auth_session.h"
+#include "core/services/i_secure_store.h"
+#include "support/await_task.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -99,4 +104,13 @@ LoopbackCloud::Answer LoopbackCloud::answerFor(const Request &request)
     if (queue.isEmpty())
         return error(500, QStringLiteral("UNSCRIPTED"));
     return queue.size() > 1 ? queue.takeFirst() : queue.constFirst();
+}
+
+bool LoopbackCloud::restoreSignedInSession(ISecureStore &store, CloudAuthClient &auth, const QString &idToken)
+{
+    const CloudAuthSession session{QStringLiteral("uid-42"), QStringLiteral("dr.martin@cabinet.test"),
+                                   idToken, QStringLiteral("refresh"),
+                                   QDateTime::currentDateTimeUtc().addSecs(3600)};
+    return awaitTask(store.write(CloudAuthClient::sessionKey, session.toStoredText())).succeeded() &&
+           awaitTask(auth.restoreSession()).succeeded() && auth.currentUser();
 }

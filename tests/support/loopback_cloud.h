@@ -14,6 +14,9 @@
 // prefix ("/auth", "/securetoken", "/firestore", "/storage", "/functions"). Answers are queued
 // per method and path (without query); the last one of a queue repeats. A request nobody
 // scripted gets 500 with the error message "UNSCRIPTED".
+class CloudAuthClient;
+class ISecureStore;
+
 class LoopbackCloud
 {
 public:
@@ -46,6 +49,9 @@ public:
     static QString pathOf(const Request &request);
     static QUrlQuery queryOf(const Request &request);
     static QJsonValue bodyJson(const Request &request);
+    // Puts a session signed in earlier, its ID token good for another hour, in the store and has
+    // the client restore it: the state of a workstation where the user is signed in.
+    static bool restoreSignedInSession(ISecureStore &store, CloudAuthClient &auth, const QString &idToken);
 
 private:
     Answer answerFor(const Request &request);

@@ -65,13 +65,7 @@ class TestFirestoreClient : public QObject
         FirestoreClient firestore{http, cloud.config(), auth};
 
         // A user signed in earlier, whose token is good for another hour.
-        bool signIn()
-        {
-            const CloudAuthSession session{u"uid-42"_s, u"dr.martin@cabinet.test"_s, idToken, u"refresh"_s,
-                                           QDateTime::currentDateTimeUtc().addSecs(3600)};
-            return awaitTask(store->write(CloudAuthClient::sessionKey, session.toStoredText())).succeeded() &&
-                   awaitTask(auth->restoreSession()).succeeded() && auth->currentUser();
-        }
+        bool signIn() { return LoopbackCloud::restoreSignedInSession(*store, *auth, idToken); }
     };
 
 private Q_SLOTS:

@@ -7,6 +7,7 @@
 #include "features/user_settings/presentation/user_settings_notifier.h"
 #include "support/await_task.h"
 #include "support/isolated_user_folders.h"
+#include "support/loopback_deployment_settings.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -184,7 +185,7 @@ private Q_SLOTS:
     void registryHandsOutOneHolderOnThePreferenceStore()
     {
         ServiceLocator locator;
-        QVERIFY(awaitTask(InjectionContainer::init(locator, DeploymentSettings::defaults())).succeeded());
+        QVERIFY(awaitTask(InjectionContainer::init(locator, loopbackDeploymentSettings())).succeeded());
         const auto notifier = locator.get<UserSettingsNotifier>();
         QCOMPARE(locator.get<UserSettingsNotifier>().get(), notifier.get());
         QCOMPARE(locator.get<LoadUserSettingsUseCase>().get(), locator.get<LoadUserSettingsUseCase>().get());

@@ -12,6 +12,7 @@
 #include "features/home/presentation/home_page.h"
 #include "support/await_task.h"
 #include "support/isolated_user_folders.h"
+#include "support/loopback_deployment_settings.h"
 #include "support/practice_sim_process.h"
 #include "support/recording_log_repository.h"
 
@@ -65,7 +66,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(awaitTask(InjectionContainer::init(sl(), DeploymentSettings::defaults())).succeeded());
+        QVERIFY(awaitTask(InjectionContainer::init(sl(), loopbackDeploymentSettings())).succeeded());
         sl().registerSingleton<ILogRepository>(m_log);
     }
 
