@@ -1,0 +1,7 @@
+#include "core/presentation/providers/state_scope.h"
+
+void StateScope::discardSession()
+{
+    std::erase_if(m_holders, [](const auto &item) { return item.second.sessionBound; });
+    Q_EMIT sessionDiscarded();
+}

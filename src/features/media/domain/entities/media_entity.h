@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QJsonObject>
+#include <QString>
+
+// A picture the practice server keeps for a patient. Its id has the form of a file name and
+// reaches the three renditions (raw, preview, thumbnail).
+class MediaEntity
+{
+public:
+    MediaEntity(QString id, QDateTime lastModifiedDate, QString mimeType, qint64 size);
+
+    const QString &id() const { return m_id; }
+    // The last path component of the id without its last extension: "IMG_0012".
+    const QString &name() const { return m_name; }
+    // The picture's date; every ordering and the grouping by day follow it.
+    const QDateTime &lastModifiedDate() const { return m_lastModifiedDate; }
+    const QString &mimeType() const { return m_mimeType; }
+    qint64 size() const { return m_size; }
+
+    static QString nameFromId(const QString &id);
+
+    bool operator==(const MediaEntity &other) const;
+
+    // For diagnostics: "id", "name", "lastModifiedDate" (ISO-8601), "mimeType", "size".
+    QJsonObject toJson() const;
+    QString toString() const;
+
+private:
+    QString m_id;
+    QString m_name;
+    QDateTime m_lastModifiedDate;
+    QString m_mimeType;
+    qint64 m_size = 0;
+};
+
+size_t qHash(const MediaEntity &media, size_t seed = 0);

@@ -1,0 +1,19 @@
+#include "features/media/domain/usecases/download_media_preview_use_case.h"
+
+#include "features/api_server/domain/repositories/i_api_server_repository.h"
+#include "features/log/domain/i_log_repository.h"
+
+namespace {
+const QString failureMessage = QStringLiteral("Error downloading preview media");
+}
+
+QCoro::Task<QByteArray> DownloadMediaPreviewUseCase::execute(MediaEntity media, QString patientId,
+                                                             QString userId)
+{
+    try {
+        co_return co_await m_repository->getPreview(media.id(), patientId, userId);
+    } catch (const std::exception &error) {
+        m_log->logError(failureMessage, error);
+        throw;
+    }
+}

@@ -1,0 +1,18 @@
+#include "features/patient/domain/usecases/delete_patient_use_case.h"
+
+#include "features/api_server/domain/repositories/i_api_server_repository.h"
+#include "features/log/domain/i_log_repository.h"
+
+namespace {
+const QString failureMessage = QStringLiteral("Error deleting patient");
+}
+
+QCoro::Task<> DeletePatientUseCase::execute(QString patientId, QString userId)
+{
+    try {
+        co_await m_repository->deletePatient(patientId, userId);
+    } catch (const std::exception &error) {
+        m_log->logError(failureMessage, error);
+        throw;
+    }
+}
