@@ -9,9 +9,14 @@
 #include "core/di/http_client_builders.h"
 #include "core/di/service_locator.h"
 #include "core/http/http_client.h"
+#include "core/images/decoded_picture_cache.h"
+#include "core/images/picture_file_cache.h"
+#include "core/images/picture_loader.h"
 #include "core/presentation/providers/state_scope.h"
+#include "core/presentation/widgets/picture_view.h"
 #include "core/services/device_id_service.h"
 #include "core/services/fallback_secure_store.h"
+#include "core/services/file_dialog_service.h"
 #include "core/services/file_system_service.h"
 #include "core/services/keychain_secure_store.h"
 #include "core/services/platform_adaptation_service.h"
@@ -19,8 +24,11 @@
 #include "core/services/preference_store.h"
 #include "core/services/process_launcher.h"
 #include "core/services/version_service.h"
+#include "features/api_server/application/demo_mode_session_service.h"
 #include "features/api_server/data/api_server_config.h"
+#include "features/api_server/data/datasources/api_server_demo_data_source_impl.h"
 #include "features/api_server/data/datasources/api_server_remote_data_source_impl.h"
+#include "features/api_server/data/datasources/api_server_remote_data_source_router.h"
 #include "features/api_server/data/local_network_addresses.h"
 #include "features/api_server/data/repositories/api_server_repository_impl.h"
 #include "features/api_server/data/repositories/server_discovery_repository_impl.h"
@@ -42,13 +50,16 @@
 #include "features/log/domain/open_latest_log_file_use_case.h"
 #include "features/log/domain/open_logs_folder_use_case.h"
 #include "features/media/application/media_application_service.h"
+#include "features/media/data/services/media_clipboard_service.h"
 #include "features/media/domain/usecases/delete_media_use_case.h"
 #include "features/media/domain/usecases/download_media_preview_use_case.h"
 #include "features/media/domain/usecases/download_media_raw_use_case.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
 #include "features/media/domain/usecases/get_medias_use_case.h"
+#include "features/media/domain/usecases/load_media_image_bytes_use_case.h"
 #include "features/media/domain/usecases/upload_edited_media_use_case.h"
 #include "features/media/domain/usecases/upload_media_use_case.h"
+#include "features/media/presentation/controllers/media_controller.h"
 #include "features/patient/application/patient_application_service.h"
 #include "features/patient/application/patient_local_update_service.h"
 #include "features/patient/domain/usecases/create_patient_use_case.h"
@@ -57,229 +68,247 @@
 #include "features/patient/domain/usecases/notify_patient_closed_use_case.h"
 #include "features/patient/domain/usecases/notify_patient_opened_use_case.h"
 #include "features/patient/domain/usecases/update_patient_use_case.h"
+#include "features/patient/presentation/controllers/patient_controller.h"
 #include "features/patient/presentation/controllers/patient_current_controller.h"
 #include "features/user_settings/data/repositories/user_settings_repository_impl.h"
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
 
-QCoro::Task<> InjectionContainer::init(ServiceLocator &locator,
-                                       DeploymentSettings settings) {
-  co_await initCore(locator, std::move(settings));
-  co_await initFeatureLog(locator);
-  initFeatureUserSettings(locator);
-  initFeatureAuth(locator);
-  initFeatureApiServer(locator);
-  initFeaturePatient(locator);
-  initFeatureImageProcessing(locator);
-  initFeatureMedia(locator);
-  initFeatureGateway(locator);
-  initFeatureConnectivity(locator);
-  initFeatureApi(locator);
-  initFeatureAccessGate(locator);
-  co_await initExternal(locator);
+QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettings settings)
+{
+    co_await initCore(locator, std::move(settings));
+    co_await initFeatureLog(locator);
+    initFeatureUserSettings(locator);
+    initFeatureAuth(locator);
+    initFeatureApiServer(locator);
+    initFeaturePatient(locator);
+    initFeatureImageProcessing(locator);
+    initFeatureMedia(locator);
+    initFeatureGateway(locator);
+    initFeatureConnectivity(locator);
+    initFeatureApi(locator);
+    initFeatureAccessGate(locator);
+    co_await initExternal(locator);
 }
 
-QCoro::Task<> InjectionContainer::initCore(ServiceLocator &locator,
-                                           DeploymentSettings settings) {
-  locator.registerSingleton(
-      std::make_shared<DeploymentSettings>(std::move(settings)));
-  locator.registerLazySingleton<AppSessionConfig>(
-      [](ServiceLocator &) { return std::make_shared<AppSessionConfig>(); });
-  // The root state scope; its session-bound holders go with the session reset
-  // at logout.
-  locator.registerLazySingleton<StateScope>([](ServiceLocator &l) {
-    auto scope = std::make_shared<StateScope>();
-    l.get<SessionStateRegistry>()->add(
-        QStringLiteral("root state scope"),
-        [weak = std::weak_ptr<StateScope>(scope)] {
-          if (const auto held = weak.lock())
-            held->discardSession();
-        });
-    return scope;
-  });
-  locator.registerSingleton(co_await VersionService::create());
-  // The logs open the folder and the file with these, so they come before the
-  // logs.
-  locator.registerLazySingleton<IProcessLauncher>(
-      [](ServiceLocator &) { return std::make_shared<ProcessLauncher>(); });
-  locator.registerLazySingleton<PlatformPrograms>([](ServiceLocator &) {
-    return std::make_shared<PlatformPrograms>(
-        PlatformPrograms::forThisPlatform());
-  });
+QCoro::Task<> InjectionContainer::initCore(ServiceLocator &locator, DeploymentSettings settings)
+{
+    locator.registerSingleton(std::make_shared<DeploymentSettings>(std::move(settings)));
+    locator.registerLazySingleton<AppSessionConfig>(
+        [](ServiceLocator &) { return std::make_shared<AppSessionConfig>(); });
+    // The root state scope; its session-bound holders go with the session reset at logout.
+    locator.registerLazySingleton<StateScope>([](ServiceLocator &l) {
+        auto scope = std::make_shared<StateScope>();
+        l.get<SessionStateRegistry>()->add(QStringLiteral("root state scope"),
+                                           [weak = std::weak_ptr<StateScope>(scope)] {
+                                               if (const auto held = weak.lock())
+                                                   held->discardSession();
+                                           });
+        return scope;
+    });
+    locator.registerSingleton(co_await VersionService::create());
+    // The logs open the folder and the file with these, so they come before the logs.
+    locator.registerLazySingleton<IProcessLauncher>(
+        [](ServiceLocator &) { return std::make_shared<ProcessLauncher>(); });
+    locator.registerLazySingleton<PlatformPrograms>([](ServiceLocator &) {
+        return std::make_shared<PlatformPrograms>(PlatformPrograms::forThisPlatform());
+    });
 }
 
-QCoro::Task<> InjectionContainer::initFeatureLog(ServiceLocator &locator) {
-  locator.registerLazySingleton<OpenLogsFolderUseCase>([](ServiceLocator &l) {
-    return std::make_shared<OpenLogsFolderUseCase>(l.get<ILogRepository>());
-  });
-  locator.registerLazySingleton<OpenLatestLogFileUseCase>(
-      [](ServiceLocator &l) {
-        return std::make_shared<OpenLatestLogFileUseCase>(
-            l.get<ILogRepository>());
-      });
+QCoro::Task<> InjectionContainer::initFeatureLog(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<OpenLogsFolderUseCase>(
+        [](ServiceLocator &l) { return std::make_shared<OpenLogsFolderUseCase>(l.get<ILogRepository>()); });
+    locator.registerLazySingleton<OpenLatestLogFileUseCase>([](ServiceLocator &l) {
+        return std::make_shared<OpenLatestLogFileUseCase>(l.get<ILogRepository>());
+    });
 
-  const auto launcher = locator.get<IProcessLauncher>();
-  const PlatformPrograms programs = *locator.get<PlatformPrograms>();
-  const std::shared_ptr<ILogRepository> mainLog =
-      co_await LogRepositoryImpl::create(LogNames::mainFile, launcher,
-                                         programs);
-  locator.registerSingleton<ILogRepository>(mainLog);
-  const std::shared_ptr<ILogRepository> gatewayLog =
-      co_await LogRepositoryImpl::create(LogNames::gatewayFile, launcher,
-                                         programs);
-  locator.registerSingleton<ILogRepository>(gatewayLog, LogNames::gatewayLog);
+    const auto launcher = locator.get<IProcessLauncher>();
+    const PlatformPrograms programs = *locator.get<PlatformPrograms>();
+    const std::shared_ptr<ILogRepository> mainLog =
+        co_await LogRepositoryImpl::create(LogNames::mainFile, launcher, programs);
+    locator.registerSingleton<ILogRepository>(mainLog);
+    const std::shared_ptr<ILogRepository> gatewayLog =
+        co_await LogRepositoryImpl::create(LogNames::gatewayFile, launcher, programs);
+    locator.registerSingleton<ILogRepository>(gatewayLog, LogNames::gatewayLog);
 }
 
-void InjectionContainer::initFeatureUserSettings(ServiceLocator &locator) {
-  locator.registerLazySingleton<UserSettingsNotifier>([](ServiceLocator &l) {
-    return std::make_shared<UserSettingsNotifier>(
-        l.get<LoadUserSettingsUseCase>(), l.get<SaveUserSettingsUseCase>());
-  });
-  locator.registerLazySingleton<LoadUserSettingsUseCase>([](ServiceLocator &l) {
-    return std::make_shared<LoadUserSettingsUseCase>(
-        l.get<IUserSettingsRepository>());
-  });
-  locator.registerLazySingleton<SaveUserSettingsUseCase>([](ServiceLocator &l) {
-    return std::make_shared<SaveUserSettingsUseCase>(
-        l.get<IUserSettingsRepository>());
-  });
-  // The preference store is registered later, with the external services:
-  // lookups happen after start-up.
-  locator.registerLazySingleton<IUserSettingsRepository>([](ServiceLocator &l) {
-    return std::make_shared<UserSettingsRepositoryImpl>(
-        l.get<PreferenceStore>());
-  });
+void InjectionContainer::initFeatureUserSettings(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<UserSettingsNotifier>([](ServiceLocator &l) {
+        return std::make_shared<UserSettingsNotifier>(l.get<LoadUserSettingsUseCase>(),
+                                                      l.get<SaveUserSettingsUseCase>());
+    });
+    locator.registerLazySingleton<LoadUserSettingsUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoadUserSettingsUseCase>(l.get<IUserSettingsRepository>());
+    });
+    locator.registerLazySingleton<SaveUserSettingsUseCase>([](ServiceLocator &l) {
+        return std::make_shared<SaveUserSettingsUseCase>(l.get<IUserSettingsRepository>());
+    });
+    // The preference store is registered later, with the external services: lookups happen after start-up.
+    locator.registerLazySingleton<IUserSettingsRepository>([](ServiceLocator &l) {
+        return std::make_shared<UserSettingsRepositoryImpl>(l.get<PreferenceStore>());
+    });
 }
 
-void InjectionContainer::initFeatureAuth(ServiceLocator &locator) {
-  locator.registerLazySingleton<CurrentUserService>(
-      [](ServiceLocator &) { return std::make_shared<CurrentUserService>(); });
-  locator.registerLazySingleton<LoginUseCase>([](ServiceLocator &l) {
-    return std::make_shared<LoginUseCase>(l.get<IAuthRepository>(),
-                                          l.get<CurrentUserService>());
-  });
-  locator.registerLazySingleton<LoginWithSavedTokenUseCase>(
-      [](ServiceLocator &l) {
-        return std::make_shared<LoginWithSavedTokenUseCase>(
-            l.get<IAuthRepository>());
-      });
-  locator.registerLazySingleton<LogoutUseCase>([](ServiceLocator &l) {
-    return std::make_shared<LogoutUseCase>(l.get<IAuthRepository>(),
-                                           l.get<CurrentUserService>());
-  });
-  locator.registerLazySingleton<DeleteAccountUseCase>([](ServiceLocator &l) {
-    return std::make_shared<DeleteAccountUseCase>(l.get<IAuthRepository>(),
-                                                  l.get<CurrentUserService>());
-  });
-  // The forced user id file counts only where the deployment allows it.
-  locator.registerLazySingleton<GetForcedUserIdUseCase>([](ServiceLocator &l) {
-    return std::make_shared<GetForcedUserIdUseCase>(
-        l.get<DeploymentSettings>()->allowForcedUser, l.get<ILogRepository>());
-  });
-  locator.registerLazySingleton<GetCurrentIdUseCase>([](ServiceLocator &l) {
-    return std::make_shared<GetCurrentIdUseCase>(
-        l.get<AppSessionConfig>(), l.get<GetForcedUserIdUseCase>(),
-        l.get<CurrentUserService>(), l.get<IAuthRepository>());
-  });
-  locator.registerLazySingleton<IAuthRepository>([](ServiceLocator &l) {
-    return std::make_shared<AuthRepositoryImpl>(l.get<IAuthDataSource>());
-  });
-  locator.registerLazySingleton<IAuthDataSource>([](ServiceLocator &l) {
-    return std::make_shared<AuthDataSourceImpl>(l.get<CloudAuthClient>(),
-                                                l.get<ISecureStore>());
-  });
-  // The session-bound state holders register their reset here as they arrive.
-  locator.registerLazySingleton<SessionStateRegistry>([](ServiceLocator &) {
-    return std::make_shared<SessionStateRegistry>();
-  });
+void InjectionContainer::initFeatureAuth(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<CurrentUserService>(
+        [](ServiceLocator &) { return std::make_shared<CurrentUserService>(); });
+    locator.registerLazySingleton<LoginUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoginUseCase>(l.get<IAuthRepository>(), l.get<CurrentUserService>());
+    });
+    locator.registerLazySingleton<LoginWithSavedTokenUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoginWithSavedTokenUseCase>(l.get<IAuthRepository>());
+    });
+    locator.registerLazySingleton<LogoutUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LogoutUseCase>(l.get<IAuthRepository>(), l.get<CurrentUserService>());
+    });
+    locator.registerLazySingleton<DeleteAccountUseCase>([](ServiceLocator &l) {
+        return std::make_shared<DeleteAccountUseCase>(l.get<IAuthRepository>(), l.get<CurrentUserService>());
+    });
+    // The forced user id file counts only where the deployment allows it.
+    locator.registerLazySingleton<GetForcedUserIdUseCase>([](ServiceLocator &l) {
+        return std::make_shared<GetForcedUserIdUseCase>(l.get<DeploymentSettings>()->allowForcedUser,
+                                                        l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<GetCurrentIdUseCase>([](ServiceLocator &l) {
+        return std::make_shared<GetCurrentIdUseCase>(l.get<AppSessionConfig>(),
+                                                     l.get<GetForcedUserIdUseCase>(),
+                                                     l.get<CurrentUserService>(), l.get<IAuthRepository>());
+    });
+    locator.registerLazySingleton<IAuthRepository>(
+        [](ServiceLocator &l) { return std::make_shared<AuthRepositoryImpl>(l.get<IAuthDataSource>()); });
+    locator.registerLazySingleton<IAuthDataSource>([](ServiceLocator &l) {
+        return std::make_shared<AuthDataSourceImpl>(l.get<CloudAuthClient>(), l.get<ISecureStore>());
+    });
+    // The session-bound state holders register their reset here as they arrive.
+    locator.registerLazySingleton<SessionStateRegistry>(
+        [](ServiceLocator &) { return std::make_shared<SessionStateRegistry>(); });
 }
 
-void InjectionContainer::initFeatureApiServer(ServiceLocator &locator) {
-  // Stateless wrappers: every lookup makes one, all of them reach the same data
-  // source.
-  locator.registerFactory<IApiServerRepository>([](ServiceLocator &l) {
-    return std::make_shared<ApiServerRepositoryImpl>(
-        l.get<IApiServerRemoteDataSource>());
-  });
-  locator.registerLazySingleton<ApiServerConfig>(
-      [](ServiceLocator &) { return std::make_shared<ApiServerConfig>(); });
-  locator.registerLazySingleton<ApiServerRemoteDataSourceImpl>(
-      [](ServiceLocator &l) {
+void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
+{
+    // Stateless wrappers: every lookup makes one, all of them reach the same data source.
+    locator.registerFactory<IApiServerRepository>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerRepositoryImpl>(l.get<IApiServerRemoteDataSource>());
+    });
+    locator.registerLazySingleton<ApiServerConfig>(
+        [](ServiceLocator &) { return std::make_shared<ApiServerConfig>(); });
+    locator.registerLazySingleton<ApiServerRemoteDataSourceImpl>([](ServiceLocator &l) {
         return std::make_shared<ApiServerRemoteDataSourceImpl>(
-            l.get<HttpClient>(), l.get<ApiServerConfig>(),
-            l.get<ILogRepository>(), l.get<DeviceIdService>());
-      });
-  locator.registerLazySingleton<DiscoverServerUseCase>([](ServiceLocator &l) {
-    return std::make_shared<DiscoverServerUseCase>(
-        l.get<IServerDiscoveryRepository>());
-  });
-  locator.registerLazySingleton<InitUserUseCase>([](ServiceLocator &l) {
-    return std::make_shared<InitUserUseCase>(l.get<IApiServerRepository>());
-  });
-  locator.registerLazySingleton<IServerDiscoveryRepository>(
-      [](ServiceLocator &l) {
+            l.get<HttpClient>(), l.get<ApiServerConfig>(), l.get<ILogRepository>(), l.get<DeviceIdService>());
+    });
+    locator.registerLazySingleton<DiscoverServerUseCase>([](ServiceLocator &l) {
+        return std::make_shared<DiscoverServerUseCase>(l.get<IServerDiscoveryRepository>());
+    });
+    locator.registerLazySingleton<InitUserUseCase>(
+        [](ServiceLocator &l) { return std::make_shared<InitUserUseCase>(l.get<IApiServerRepository>()); });
+    locator.registerLazySingleton<IServerDiscoveryRepository>([](ServiceLocator &l) {
         return std::make_shared<ServerDiscoveryRepositoryImpl>(
             l.get<PreferenceStore>(),
-            std::make_shared<LocalNetworkAddresses>(
-                l.get<DeploymentSettings>()->discoveryAddresses));
-      });
-  // The live server for now; the demo router takes this place when demo mode
-  // arrives.
-  locator.registerLazySingleton<IApiServerRemoteDataSource>(
-      [](ServiceLocator &l) { return l.get<ApiServerRemoteDataSourceImpl>(); });
+            std::make_shared<LocalNetworkAddresses>(l.get<DeploymentSettings>()->discoveryAddresses));
+    });
+    // Every call goes to the live server or to the demo sample, as the session mode says at that call.
+    locator.registerLazySingleton<IApiServerRemoteDataSource>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerRemoteDataSourceRouter>(l.get<AppSessionConfig>(),
+                                                                 l.get<ApiServerRemoteDataSourceImpl>(),
+                                                                 l.get<ApiServerDemoDataSourceImpl>());
+    });
+    locator.registerLazySingleton<ApiServerDemoDataSourceImpl>(
+        [](ServiceLocator &) { return std::make_shared<ApiServerDemoDataSourceImpl>(); });
+    locator.registerLazySingleton<DemoModeSessionService>([](ServiceLocator &l) {
+        return std::make_shared<DemoModeSessionService>(l.get<AppSessionConfig>(), l.get<ApiServerConfig>(),
+                                                        l.get<ApiServerDemoDataSourceImpl>(),
+                                                        l.get<CurrentUserService>(), l.get<LogoutUseCase>());
+    });
 }
 
 namespace {
 // The use cases of the practice server all hold the same two collaborators.
-template <typename UseCase>
-void registerServerUseCase(ServiceLocator &locator) {
-  locator.registerLazySingleton<UseCase>([](ServiceLocator &l) {
-    return std::make_shared<UseCase>(l.get<IApiServerRepository>(),
-                                     l.get<ILogRepository>());
-  });
+template <typename UseCase> void registerServerUseCase(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<UseCase>([](ServiceLocator &l) {
+        return std::make_shared<UseCase>(l.get<IApiServerRepository>(), l.get<ILogRepository>());
+    });
 }
 } // namespace
 
-void InjectionContainer::initFeaturePatient(ServiceLocator &locator) {
-  registerServerUseCase<GetPatientsUseCase>(locator);
-  registerServerUseCase<CreatePatientUseCase>(locator);
-  registerServerUseCase<UpdatePatientUseCase>(locator);
-  registerServerUseCase<DeletePatientUseCase>(locator);
-  registerServerUseCase<NotifyPatientOpenedUseCase>(locator);
-  registerServerUseCase<NotifyPatientClosedUseCase>(locator);
-  locator.registerLazySingleton<PatientCurrentController>([](ServiceLocator &) {
-    return std::make_shared<PatientCurrentController>();
-  });
-  locator.registerLazySingleton<PatientApplicationService>(
-      [](ServiceLocator &l) {
+void InjectionContainer::initFeaturePatient(ServiceLocator &locator)
+{
+    registerServerUseCase<GetPatientsUseCase>(locator);
+    registerServerUseCase<CreatePatientUseCase>(locator);
+    registerServerUseCase<UpdatePatientUseCase>(locator);
+    registerServerUseCase<DeletePatientUseCase>(locator);
+    registerServerUseCase<NotifyPatientOpenedUseCase>(locator);
+    registerServerUseCase<NotifyPatientClosedUseCase>(locator);
+    locator.registerLazySingleton<PatientCurrentController>(
+        [](ServiceLocator &) { return std::make_shared<PatientCurrentController>(); });
+    locator.registerLazySingleton<PatientApplicationService>([](ServiceLocator &l) {
         return std::make_shared<PatientApplicationService>(
-            l.get<CreatePatientUseCase>(), l.get<DeletePatientUseCase>(),
-            l.get<UpdatePatientUseCase>(), l.get<PatientCurrentController>());
-      });
-  locator.registerLazySingleton<PatientLocalUpdateService>(
-      [](ServiceLocator &l) {
-        return std::make_shared<PatientLocalUpdateService>(
+            l.get<CreatePatientUseCase>(), l.get<DeletePatientUseCase>(), l.get<UpdatePatientUseCase>(),
             l.get<PatientCurrentController>());
-      });
+    });
+    locator.registerLazySingleton<PatientLocalUpdateService>([](ServiceLocator &l) {
+        return std::make_shared<PatientLocalUpdateService>(l.get<PatientCurrentController>());
+    });
+    locator.registerFactory<PatientController>([](ServiceLocator &l) {
+        return std::make_shared<PatientController>(l.get<PatientApplicationService>(),
+                                                   l.get<GetMediasUseCase>(), l.get<GetCurrentIdUseCase>());
+    });
 }
 
 // Text recognition, then image analysis, then external source capture.
 void InjectionContainer::initFeatureImageProcessing(ServiceLocator &) {}
 
-void InjectionContainer::initFeatureMedia(ServiceLocator &locator) {
-  registerServerUseCase<GetMediasUseCase>(locator);
-  registerServerUseCase<UploadMediaUseCase>(locator);
-  registerServerUseCase<UploadEditedMediaUseCase>(locator);
-  registerServerUseCase<DeleteMediaUseCase>(locator);
-  registerServerUseCase<DownloadMediaPreviewUseCase>(locator);
-  registerServerUseCase<DownloadMediaRawUseCase>(locator);
-  registerServerUseCase<GetMediaUrlUseCase>(locator);
-  locator.registerLazySingleton<MediaApplicationService>([](ServiceLocator &l) {
-    return std::make_shared<MediaApplicationService>(
-        l.get<UploadMediaUseCase>(), l.get<UploadEditedMediaUseCase>(),
-        l.get<DeleteMediaUseCase>(), l.get<PatientLocalUpdateService>());
-  });
+void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
+{
+    registerServerUseCase<GetMediasUseCase>(locator);
+    registerServerUseCase<UploadMediaUseCase>(locator);
+    registerServerUseCase<UploadEditedMediaUseCase>(locator);
+    registerServerUseCase<DeleteMediaUseCase>(locator);
+    registerServerUseCase<DownloadMediaPreviewUseCase>(locator);
+    registerServerUseCase<DownloadMediaRawUseCase>(locator);
+    registerServerUseCase<GetMediaUrlUseCase>(locator);
+    // One picture loader for every view: pictures are fetched once per address and kept on disk,
+    // decoded ones in memory; demo addresses come from the demo sample.
+    locator.registerLazySingleton<PictureLoader>([](ServiceLocator &l) {
+        return std::make_shared<PictureLoader>(
+            std::make_shared<PictureFileCache>(buildDefaultHttpClient(l)),
+            std::make_shared<DecodedPictureCache>(),
+            [&l](const QString &url) { return l.get<ApiServerDemoDataSourceImpl>()->bytesForUrl(url); });
+    });
+    locator.registerLazySingleton<LoadMediaImageBytesUseCase>([](ServiceLocator &l) {
+        return std::make_shared<LoadMediaImageBytesUseCase>(l.get<ApiServerDemoDataSourceImpl>(),
+                                                            l.get<PictureLoader>());
+    });
+    locator.registerLazySingleton<MediaClipboardService>(
+        [](ServiceLocator &) { return std::make_shared<MediaClipboardService>(); });
+    locator.registerFactory<MediaController>([](ServiceLocator &l) {
+        // The delete dialog shows the picture's thumbnail through the shared picture loader.
+        MediaController::ThumbnailFactory thumbnail = [&l](const MediaEntity &media, const QString &patientId,
+                                                           QWidget *parent) -> QWidget * {
+            auto *view = new PictureView(l.get<PictureLoader>(), parent);
+            try {
+                const QString userId = l.get<GetCurrentIdUseCase>()->execute();
+                view->setUrl(l.get<GetMediaUrlUseCase>()->getThumbnailUrl(media, patientId, userId));
+            } catch (const std::exception &) {
+                // Signed out meanwhile: the dialog keeps its grey square.
+            }
+            return view;
+        };
+        return std::make_shared<MediaController>(
+            l.get<DownloadMediaRawUseCase>(), l.get<DownloadMediaPreviewUseCase>(),
+            l.get<MediaApplicationService>(), l.get<MediaClipboardService>(), l.get<IFileDialogService>(),
+            l.get<FileSystemService>(), l.get<ILogRepository>(), l.get<GetCurrentIdUseCase>(),
+            std::move(thumbnail));
+    });
+    locator.registerLazySingleton<MediaApplicationService>([](ServiceLocator &l) {
+        return std::make_shared<MediaApplicationService>(
+            l.get<UploadMediaUseCase>(), l.get<UploadEditedMediaUseCase>(), l.get<DeleteMediaUseCase>(),
+            l.get<PatientLocalUpdateService>());
+    });
 }
 
 void InjectionContainer::initFeatureGateway(ServiceLocator &) {}
@@ -290,65 +319,57 @@ void InjectionContainer::initFeatureApi(ServiceLocator &) {}
 
 void InjectionContainer::initFeatureAccessGate(ServiceLocator &) {}
 
-// The cloud project: one signed-in session shared by every cloud client. The
-// log's own document client has no error interceptor, so that a failing log
-// write cannot log itself again.
-void InjectionContainer::registerCloud(ServiceLocator &locator) {
-  locator.registerLazySingleton<CloudConfig>([](ServiceLocator &l) {
-    return std::make_shared<CloudConfig>(
-        CloudConfig::fromDeploymentSettings(*l.get<DeploymentSettings>()));
-  });
-  // Without a platform keychain, credentials live in memory for the run (logged
-  // once).
-  locator.registerLazySingleton<ISecureStore>([](ServiceLocator &l) {
-    return std::make_shared<FallbackSecureStore>(
-        std::make_shared<KeychainSecureStore>(), l.get<ILogRepository>());
-  });
-  locator.registerLazySingleton<CloudAuthClient>([](ServiceLocator &l) {
-    return std::make_shared<CloudAuthClient>(
-        buildCloudHttpClient(l.get<ILogRepository>()), *l.get<CloudConfig>(),
-        l.get<ISecureStore>());
-  });
-  locator.registerLazySingleton<FirestoreClient>([](ServiceLocator &l) {
-    return std::make_shared<FirestoreClient>(
-        buildCloudHttpClient(l.get<ILogRepository>()), *l.get<CloudConfig>(),
-        l.get<CloudAuthClient>());
-  });
-  locator.registerLazySingleton<CloudStorageClient>([](ServiceLocator &l) {
-    return std::make_shared<CloudStorageClient>(
-        buildCloudHttpClient(l.get<ILogRepository>()), *l.get<CloudConfig>(),
-        l.get<CloudAuthClient>());
-  });
-  locator.registerLazySingleton<CloudFunctionsClient>([](ServiceLocator &l) {
-    return std::make_shared<CloudFunctionsClient>(
-        buildCloudHttpClient(l.get<ILogRepository>()), *l.get<CloudConfig>(),
-        l.get<CloudAuthClient>());
-  });
-  locator.registerLazySingleton<CloudLogSink>([](ServiceLocator &l) {
-    auto firestore = std::make_shared<FirestoreClient>(
-        buildCloudHttpClient(nullptr), *l.get<CloudConfig>(),
-        l.get<CloudAuthClient>());
-    return std::make_shared<CloudLogSink>(std::move(firestore),
-                                          l.get<CloudAuthClient>(),
-                                          l.get<VersionService>());
-  });
+// The cloud project: one signed-in session shared by every cloud client. The log's own document
+// client has no error interceptor, so that a failing log write cannot log itself again.
+void InjectionContainer::registerCloud(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<CloudConfig>([](ServiceLocator &l) {
+        return std::make_shared<CloudConfig>(
+            CloudConfig::fromDeploymentSettings(*l.get<DeploymentSettings>()));
+    });
+    // Without a platform keychain, credentials live in memory for the run (logged once).
+    locator.registerLazySingleton<ISecureStore>([](ServiceLocator &l) {
+        return std::make_shared<FallbackSecureStore>(std::make_shared<KeychainSecureStore>(),
+                                                     l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<CloudAuthClient>([](ServiceLocator &l) {
+        return std::make_shared<CloudAuthClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                 *l.get<CloudConfig>(), l.get<ISecureStore>());
+    });
+    locator.registerLazySingleton<FirestoreClient>([](ServiceLocator &l) {
+        return std::make_shared<FirestoreClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                 *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+    });
+    locator.registerLazySingleton<CloudStorageClient>([](ServiceLocator &l) {
+        return std::make_shared<CloudStorageClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                    *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+    });
+    locator.registerLazySingleton<CloudFunctionsClient>([](ServiceLocator &l) {
+        return std::make_shared<CloudFunctionsClient>(buildCloudHttpClient(l.get<ILogRepository>()),
+                                                      *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+    });
+    locator.registerLazySingleton<CloudLogSink>([](ServiceLocator &l) {
+        auto firestore = std::make_shared<FirestoreClient>(buildCloudHttpClient(nullptr),
+                                                           *l.get<CloudConfig>(), l.get<CloudAuthClient>());
+        return std::make_shared<CloudLogSink>(std::move(firestore), l.get<CloudAuthClient>(),
+                                              l.get<VersionService>());
+    });
 }
 
-QCoro::Task<> InjectionContainer::initExternal(ServiceLocator &locator) {
-  locator.registerFactory<HttpClient>(&buildDefaultHttpClient);
-  locator.registerSingleton(PreferenceStore::openDefault());
-  locator.registerLazySingleton<DeviceIdService>([](ServiceLocator &l) {
-    return std::make_shared<DeviceIdService>(l.get<PreferenceStore>());
-  });
-  registerCloud(locator);
-  locator.registerLazySingleton<PlatformAdaptationService>(
-      [](ServiceLocator &) {
-        return std::make_shared<PlatformAdaptationService>();
-      });
-  locator.registerLazySingleton<FileSystemService>([](ServiceLocator &l) {
-    return std::make_shared<FileSystemService>(l.get<IProcessLauncher>(),
-                                               *l.get<PlatformPrograms>(),
-                                               l.get<ILogRepository>());
-  });
-  co_return;
+QCoro::Task<> InjectionContainer::initExternal(ServiceLocator &locator)
+{
+    locator.registerFactory<HttpClient>(&buildDefaultHttpClient);
+    locator.registerSingleton(PreferenceStore::openDefault());
+    locator.registerLazySingleton<DeviceIdService>(
+        [](ServiceLocator &l) { return std::make_shared<DeviceIdService>(l.get<PreferenceStore>()); });
+    registerCloud(locator);
+    locator.registerLazySingleton<PlatformAdaptationService>(
+        [](ServiceLocator &) { return std::make_shared<PlatformAdaptationService>(); });
+    locator.registerLazySingleton<IFileDialogService>(
+        [](ServiceLocator &) { return std::make_shared<FileDialogService>(); });
+    locator.registerLazySingleton<FileSystemService>([](ServiceLocator &l) {
+        return std::make_shared<FileSystemService>(l.get<IProcessLauncher>(), *l.get<PlatformPrograms>(),
+                                                   l.get<ILogRepository>());
+    });
+    co_return;
 }

@@ -8,6 +8,7 @@
 #include "core/services/version_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/guarded_zone.h"
+#include "features/api_server/presentation/demo_mode_intro_page.h"
 #include "features/api_server/presentation/search_server_page.h"
 #include "features/auth/domain/current_user_service.h"
 #include "features/auth/domain/get_forced_user_id_use_case.h"
@@ -246,10 +247,7 @@ void LoginPage::buildUi()
     connect(m_password, &QLineEdit::returnPressed, this, &LoginPage::submitLogin);
     connect(m_eyeButton, &QToolButton::clicked, this, &LoginPage::togglePasswordVisibility);
     connect(m_submitButton, &QPushButton::clicked, this, &LoginPage::submitLogin);
-    connect(m_demoButton, &QPushButton::clicked, this, [this] {
-        // The demo introduction screen opens here once it exists.
-        SnackbarController::showMessageSnackbar(this, QStringLiteral("La démo arrive bientôt."));
-    });
+    connect(m_demoButton, &QPushButton::clicked, this, &LoginPage::openDemoIntro);
 }
 
 QString LoginPage::errorMessage() const
@@ -405,6 +403,15 @@ void LoginPage::navigateToSearchServer()
         root->replaceAll(next);
     else
         next->deleteLater();
+}
+
+void LoginPage::openDemoIntro()
+{
+    // Over the login screen, which the introduction's back arrow returns to.
+    if (m_navigated)
+        return;
+    if (Navigator *root = Navigator::root())
+        root->push(new DemoModeIntroPage());
 }
 
 void LoginPage::runAccessGateCheck()

@@ -60,6 +60,8 @@ private:
     void setAutoSigningIn(bool running);
     void setErrorMessage(const QString &message);
     void togglePasswordVisibility();
+    // "Voir une démo": the demo introduction over this screen.
+    void openDemoIntro();
 
     NextPageFactory m_nextPage;
     std::shared_ptr<LoginUseCase> m_login;

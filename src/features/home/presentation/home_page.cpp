@@ -1,40 +1,35 @@
 #include "features/home/presentation/home_page.h"
 
-#include <QLabel>
+#include "core/di/service_locator.h"
+#include "core/presentation/providers/state_scope.h"
+#include "core/presentation/routes/navigator.h"
+#include "features/home/presentation/widgets/home_app_bar.h"
+#include "features/home/presentation/widgets/info_bottom_bar.h"
+#include "features/patient/presentation/pages/patient_detail_page.h"
+#include "features/patient/presentation/widgets/patient_list_section.h"
+
 #include <QVBoxLayout>
 
 HomePage::HomePage(const QString &userId, QWidget *parent)
     : QWidget(parent)
     , m_userId(userId)
+    , m_appBar(new HomeAppBar(this))
+    , m_patientList(new PatientListSection(*sl().get<StateScope>(), this))
+    , m_bottomBar(new InfoBottomBar(this))
 {
-    setObjectName(QStringLiteral("homePage"));
-    setAccessibleName(QStringLiteral("Accueil"));
-    setFocusPolicy(Qt::StrongFocus);
-
-    auto *title = new QLabel(QStringLiteral("Veltaro"), this);
-    title->setObjectName(QStringLiteral("homeTitle"));
-    title->setAccessibleName(title->text());
-    QFont titleFont = title->font();
-    if (titleFont.pointSizeF() > 0)
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.8);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-
-    auto *user = new QLabel(userId, this);
-    user->setObjectName(QStringLiteral("homeUserId"));
-    user->setTextFormat(Qt::PlainText);
-    user->setAccessibleName(QStringLiteral("Utilisateur connecté"));
-    user->setAccessibleDescription(userId);
-
-    auto *notice = new QLabel(QStringLiteral("L'accueil arrive avec la liste des patients."), this);
-    notice->setObjectName(QStringLiteral("homeNotice"));
-    notice->setAccessibleName(notice->text());
-
+    setObjectName(QStringLiteral("HomePage"));
     auto *column = new QVBoxLayout(this);
-    column->addStretch(1);
-    for (QLabel *label : {title, user, notice}) {
-        label->setAlignment(Qt::AlignCenter);
-        column->addWidget(label);
-    }
-    column->addStretch(1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_appBar);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 16, 16, 0);
+    body->addWidget(m_patientList);
+    column->addLayout(body, 1);
+    column->addWidget(m_bottomBar);
+
+    connect(m_patientList, &PatientListSection::patientOpenRequested, this, [](const PatientEntity &patient) {
+        if (Navigator *navigator = Navigator::root())
+            navigator->push(new PatientDetailPage(patient));
+    });
 }

@@ -74,3 +74,14 @@ void PatientListNotifier::setState(PatientListState state)
     m_state = std::move(state);
     Q_EMIT changed();
 }
+
+std::optional<PatientEntity> PatientListNotifier::findById(const QString &id) const
+{
+    if (m_state.hasData()) {
+        for (const PatientEntity &entry : m_state.value()) {
+            if (entry.id() == id)
+                return entry;
+        }
+    }
+    return std::nullopt;
+}

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class GetCurrentIdUseCase;
 class GetPatientsUseCase;
@@ -25,6 +26,8 @@ public:
                         std::shared_ptr<GetPatientsUseCase> getPatients);
 
     const PatientListState &state() const { return m_state; }
+    // The listed version of a patient; none while the list is not loaded or lacks it.
+    std::optional<PatientEntity> findById(const QString &id) const;
 
     // Loads again; never fails (a failure ends in the error state). When loads overlap, the
     // most recently started one decides the state.

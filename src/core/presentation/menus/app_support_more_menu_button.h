@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QToolButton>
+
+enum class AppSupportMoreMenuAction
+{
+    openLogsFolder,
+    openLatestLog,
+    checkUpdates,
+    logout
+};
+
+// The "more" button of the bars that have no account menu (server search, compatibility pages):
+// the logs, the update check and logout, what a support call needs.
+class AppSupportMoreMenuButton final : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit AppSupportMoreMenuButton(QWidget *parent = nullptr);
+};
+
+QCoro::Task<> runAppSupportMoreMenuAction(QWidget *context, AppSupportMoreMenuAction action);

@@ -1,0 +1,126 @@
+#include "core/presentation/widgets/app_icons.h"
+
+#include "app/app_theme_data.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+const char *fileName(AppIcons::Name name)
+{
+    switch (name) {
+    case AppIcons::addPhoto:
+        return "add_photo_alternate";
+    case AppIcons::arrowBack:
+        return "arrow_back";
+    case AppIcons::brokenImage:
+        return "broken_image";
+    case AppIcons::bugReport:
+        return "bug_report";
+    case AppIcons::checkCircle:
+        return "check_circle";
+    case AppIcons::checklist:
+        return "checklist";
+    case AppIcons::chevronLeft:
+        return "chevron_left";
+    case AppIcons::chevronRight:
+        return "chevron_right";
+    case AppIcons::close:
+        return "close";
+    case AppIcons::contentCopy:
+        return "content_copy";
+    case AppIcons::deleteIcon:
+        return "delete";
+    case AppIcons::description:
+        return "description";
+    case AppIcons::deselect:
+        return "deselect";
+    case AppIcons::download:
+        return "download";
+    case AppIcons::edit:
+        return "edit";
+    case AppIcons::errorOutline:
+        return "error_outline";
+    case AppIcons::folder:
+        return "folder";
+    case AppIcons::highQuality:
+        return "high_quality";
+    case AppIcons::history:
+        return "history";
+    case AppIcons::image:
+        return "image";
+    case AppIcons::inbox:
+        return "inbox";
+    case AppIcons::logout:
+        return "logout";
+    case AppIcons::manageAccounts:
+        return "manage_accounts";
+    case AppIcons::moreVert:
+        return "more_vert";
+    case AppIcons::personAdd:
+        return "person_add";
+    case AppIcons::personSearch:
+        return "person_search";
+    case AppIcons::refresh:
+        return "refresh";
+    case AppIcons::search:
+        return "search";
+    case AppIcons::selectAll:
+        return "select_all";
+    case AppIcons::settings:
+        return "settings";
+    case AppIcons::sort:
+        return "sort";
+    case AppIcons::swapHoriz:
+        return "swap_horiz";
+    case AppIcons::systemUpdate:
+        return "system_update";
+    case AppIcons::zoomIn:
+        return "zoom_in";
+    }
+    return "image";
+}
+
+} // namespace
+
+QString AppIcons::resourcePath(Name name)
+{
+    return QStringLiteral(":/assets/icons/material/%1.svg").arg(QLatin1String(fileName(name)));
+}
+
+QPixmap AppIcons::pixmap(Name name, int side, const QColor &colour, qreal devicePixelRatio)
+{
+    const int pixels = qRound(side * devicePixelRatio);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(resourcePath(name));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    // The symbols are drawn in black: keep their shape, take the colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon AppIcons::icon(Name name, const QColor &colour)
+{
+    static QHash<QString, QIcon> cache;
+    const QColor ink = colour.isValid() ? colour : AppThemeData::primaryColor();
+    const QString key = QString::number(name) + ink.name(QColor::HexArgb);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    QIcon icon;
+    for (const int side : {16, 20, 24, 32, 48}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            icon.addPixmap(pixmap(name, side, ink, ratio), QIcon::Normal);
+            icon.addPixmap(pixmap(name, side, QColor(0xa0, 0xa8, 0xab), ratio), QIcon::Disabled);
+        }
+    }
+    cache.insert(key, icon);
+    return icon;
+}

@@ -1,0 +1,11 @@
+#include "features/home/presentation/widgets/demo_mode_badge.h"
+
+DemoModeBadge::DemoModeBadge(QWidget *parent)
+    : QLabel(QStringLiteral("Mode démo"), parent)
+{
+    setObjectName(QStringLiteral("DemoModeBadge"));
+    setToolTip(QStringLiteral("Données d’exemple, perdues à la fermeture."));
+    setAccessibleName(QStringLiteral("Mode démo"));
+    setStyleSheet(QStringLiteral("color: white; background: #e29578; border-radius: 10px; padding: 2px 10px;"
+                                 "font-weight: 600;"));
+}

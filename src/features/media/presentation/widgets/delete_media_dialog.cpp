@@ -1,0 +1,185 @@
+#include "features/media/presentation/widgets/delete_media_dialog.h"
+
+#include "core/presentation/widgets/picture_view.h"
+#include "core/presentation/widgets/progress_ring.h"
+#include "core/utils/guarded_zone.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor errorRed(0xd3, 0x2f, 0x2f);
+const QString titleText = QStringLiteral("Suppression");
+const QString questionText = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette image ?");
+const QString cancelText = QStringLiteral("Annuler");
+const QString deleteText = QStringLiteral("Supprimer");
+
+QLabel *plainLabel(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAccessibleName(text);
+    return label;
+}
+
+QPushButton *button(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *result = new QPushButton(text, parent);
+    result->setObjectName(objectName);
+    result->setAccessibleName(text);
+    return result;
+}
+
+// Whatever the caller gave, cut to the rounded square; the picture view rounds its own corners
+// with smooth edges, any other widget is clipped by a mask.
+QWidget *roundedThumbnail(QWidget *thumbnail, QWidget *parent)
+{
+    const int side = DeleteMediaDialog::thumbnailSide;
+    const int radius = DeleteMediaDialog::thumbnailRadius;
+    if (!thumbnail) {
+        auto *placeholder = new QFrame(parent);
+        placeholder->setObjectName(QStringLiteral("thumbnailPlaceholder"));
+        placeholder->setAttribute(Qt::WA_StyledBackground);
+        placeholder->setStyleSheet(
+            QStringLiteral("QFrame#thumbnailPlaceholder { background: #e0e0e0; border-radius: %1px; }")
+                .arg(radius));
+        thumbnail = placeholder;
+    } else if (auto *picture = qobject_cast<PictureView *>(thumbnail)) {
+        picture->setCornerRadius(radius);
+    } else {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, side, side), radius, radius);
+        thumbnail->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
+    thumbnail->setParent(parent);
+    thumbnail->setFixedSize(side, side);
+    if (thumbnail->accessibleName().isEmpty())
+        thumbnail->setAccessibleName(QStringLiteral("Image à supprimer"));
+    return thumbnail;
+}
+
+} // namespace
+
+DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_deletion(std::move(deletion))
+    , m_thumbnail(roundedThumbnail(thumbnail, this))
+    , m_error(plainLabel(errorText, QStringLiteral("deleteErrorText"), this))
+    , m_cancel(button(cancelText, QStringLiteral("cancelButton"), this))
+    , m_delete(button(deleteText, QStringLiteral("deleteButton"), this))
+    , m_ring(new ProgressRing(16, errorRed, m_delete))
+{
+    setObjectName(QStringLiteral("deleteMediaDialog"));
+    setWindowTitle(titleText);
+    setAccessibleName(titleText);
+    setAccessibleDescription(questionText);
+    setModal(true);
+
+    auto *heading = plainLabel(titleText, QStringLiteral("deleteTitle"), this);
+    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    auto *question = plainLabel(questionText, QStringLiteral("deleteQuestion"), this);
+
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(errorRed.name()));
+    m_error->setAlignment(Qt::AlignHCenter);
+    // Its place is kept, so that the dialog does not jump when the message appears.
+    QSizePolicy keepPlace = m_error->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_error->setSizePolicy(keepPlace);
+    m_error->hide();
+
+    m_delete->setStyleSheet(
+        QStringLiteral("QPushButton#deleteButton:enabled { color: %1; }").arg(errorRed.name()));
+    // The ring stands where the label was, in a button that keeps its size.
+    m_delete->setMinimumWidth(m_delete->sizeHint().width());
+    auto *ringPlace = new QHBoxLayout(m_delete);
+    ringPlace->setContentsMargins(0, 0, 0, 0);
+    ringPlace->addWidget(m_ring, 0, Qt::AlignCenter);
+    m_ring->hide();
+
+    m_cancel->setDefault(true);
+    connect(m_cancel, &QPushButton::clicked, this, &DeleteMediaDialog::reject);
+    connect(m_delete, &QPushButton::clicked, this, &DeleteMediaDialog::confirm);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_delete);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+    column->addWidget(heading);
+    column->addWidget(question);
+    column->addWidget(m_thumbnail, 0, Qt::AlignHCenter);
+    column->addWidget(m_error);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    // Short texts on one line each; the dialog follows its content when the message comes and goes.
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    m_cancel->setFocus();
+}
+
+void DeleteMediaDialog::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void DeleteMediaDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_busy)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void DeleteMediaDialog::confirm()
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    GuardedZone::spawn(runDeletion(QPointer<DeleteMediaDialog>(this), m_deletion));
+}
+
+void DeleteMediaDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_cancel->setEnabled(!busy);
+    m_delete->setEnabled(!busy);
+    m_delete->setText(busy ? QString() : deleteText);
+    m_ring->setVisible(busy);
+    if (busy)
+        m_error->hide();
+}
+
+void DeleteMediaDialog::finishDeletion(bool deleted)
+{
+    setBusy(false);
+    if (deleted) {
+        accept();
+        return;
+    }
+    m_error->show();
+    m_delete->setFocus();
+}
+
+// `deletion` is a copy held by this frame: whatever the function captured lives until the end.
+QCoro::Task<> DeleteMediaDialog::runDeletion(QPointer<DeleteMediaDialog> self, Deletion deletion)
+{
+    bool deleted = false;
+    try {
+        if (deletion)
+            co_await deletion();
+        deleted = true;
+    } catch (...) {
+        // Logged where the deletion failed; here only the message next to the picture.
+    }
+    if (self)
+        self->finishDeletion(deleted);
+}

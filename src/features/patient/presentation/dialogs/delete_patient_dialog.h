@@ -1,0 +1,56 @@
+#pragma once
+
+#include "features/patient/domain/entities/patient_entity.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BusyButton;
+class GetMediasUseCase;
+class ProgressRing;
+class QLabel;
+
+// Confirms the deletion of a patient and its pictures, saying how many pictures go with it.
+// When they cannot be counted the dialog says so rather than claiming there are none.
+class DeletePatientDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    using ConfirmAction = std::function<QCoro::Task<>()>;
+
+    DeletePatientDialog(PatientEntity patient, QString userId, ConfirmAction onConfirm,
+                        std::shared_ptr<GetMediasUseCase> getMedias, QWidget *parent = nullptr);
+
+    QString bodyText() const;
+    QString errorText() const;
+    // The counted pictures; none while counting or when the count failed.
+    const std::optional<qsizetype> &photoCount() const { return m_count; }
+    bool isCounting() const { return m_counting; }
+
+    void confirm();
+
+protected:
+    void reject() override;
+
+private:
+    QCoro::Task<> countPhotos();
+    QCoro::Task<> runConfirm();
+    void showCount();
+
+    PatientEntity m_patient;
+    QString m_userId;
+    ConfirmAction m_onConfirm;
+    std::shared_ptr<GetMediasUseCase> m_getMedias;
+    ProgressRing *m_countRing;
+    QLabel *m_body;
+    QLabel *m_error;
+    QPushButton *m_cancel;
+    BusyButton *m_delete;
+    std::optional<qsizetype> m_count;
+    bool m_counting = true;
+    bool m_busy = false;
+};

@@ -1,0 +1,165 @@
+#include "app/injection_container.h"
+#include "core/config/app_session_config.h"
+#include "core/di/service_locator.h"
+#include "core/presentation/providers/state_scope.h"
+#include "core/presentation/routes/navigator.h"
+#include "features/api_server/application/demo_mode_session_service.h"
+#include "features/auth/domain/current_user_service.h"
+#include "features/home/presentation/home_page.h"
+#include "features/home/presentation/widgets/account_menu.h"
+#include "features/patient/presentation/controllers/patient_current_controller.h"
+#include "features/patient/presentation/pages/patient_detail_app_bar.h"
+#include "features/patient/presentation/pages/patient_detail_page.h"
+#include "features/patient/presentation/providers/patient_list_view_providers.h"
+#include "features/patient/presentation/widgets/patient_list_app_bar.h"
+#include "features/patient/presentation/widgets/patient_list_section.h"
+#include "features/patient/presentation/widgets/patient_list_section_data.h"
+#include "features/user_settings/presentation/user_settings_notifier.h"
+#include "support/await_task.h"
+#include "support/isolated_user_folders.h"
+#include "support/loopback_deployment_settings.h"
+
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<AccountMenuAction>)
+
+namespace {
+
+// Saves what the user sees when VELTARO_SCREENSHOTS names a folder.
+void screenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELTARO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(400); // the page's fade-in
+    widget->window()->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList gridNames(PatientListSection *section)
+{
+    QStringList names;
+    for (const PatientEntity &patient : section->grid()->patients())
+        names << patient.fullName();
+    return names;
+}
+
+} // namespace
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+private:
+    Navigator *m_navigator = nullptr;
+    StateScope *m_scope = nullptr;
+
+    HomePage *showHome()
+    {
+        auto *home = new HomePage(QStringLiteral("demo-local"));
+        m_navigator->replaceAll(home);
+        QDeadlineTimer deadline(10000);
+        while (home->patientList()->currentViewName() != QLatin1String("PatientListSectionData") &&
+               !deadline.hasExpired())
+            QTest::qWait(10);
+        return home;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        QVERIFY(awaitTask(InjectionContainer::init(sl(), loopbackDeploymentSettings())).succeeded());
+        QVERIFY(awaitTask(sl().get<DemoModeSessionService>()->enterDemoMode()).succeeded());
+        m_scope = sl().get<StateScope>().get();
+        m_navigator = new Navigator;
+        Navigator::setRoot(m_navigator);
+        m_navigator->resize(1280, 720);
+        static_cast<QWidget *>(m_navigator)->show();
+    }
+    void cleanupTestCase()
+    {
+        delete m_navigator;
+        sl().reset();
+    }
+
+    void searchAndSortNarrowTheGrid()
+    {
+        HomePage *home = showHome();
+        PatientListSection *section = home->patientList();
+        QCOMPARE(gridNames(section), (QStringList{"Martin Claire", "Moreau Camille", "Roux Hugo"}));
+        screenshot(home, QStringLiteral("home_demo"));
+
+        section->appBar()->searchField()->setText(QStringLiteral("MO"));
+        QCOMPARE(gridNames(section), QStringList{"Moreau Camille"});
+        QCOMPARE(m_scope->read(patientListFilterStateProvider())->value(), "MO");
+        screenshot(home, QStringLiteral("home_demo_search"));
+
+        section->appBar()->searchField()->setText(QStringLiteral("claire martin"));
+        QCOMPARE(section->currentViewName(), "PatientListSectionEmpty");
+        section->appBar()->searchField()->clear();
+
+        m_scope->read(patientListSortStateProvider())->set(PatientListSortOption::recent);
+        QCOMPARE(gridNames(section), (QStringList{"Martin Claire", "Roux Hugo", "Moreau Camille"}));
+        m_scope->read(patientListSortStateProvider())->set(PatientListSortOption::alphabetical);
+
+        // A reload hides the tool row, then brings it back with the filter as it was.
+        section->appBar()->searchField()->setText(QStringLiteral("e"));
+        QMetaObject::invokeMethod(section->appBar(), "reloadRequested");
+        QTRY_COMPARE(section->currentViewName(), "PatientListSectionData");
+        QCOMPARE(section->appBar()->searchField()->text(), "e");
+        QCOMPARE(gridNames(section), (QStringList{"Martin Claire", "Moreau Camille"}));
+        section->appBar()->searchField()->clear();
+    }
+
+    void accountMenuFollowsTheSettings_data()
+    {
+        QTest::addColumn<bool>("tests");
+        QTest::addColumn<bool>("legacy");
+        QTest::addColumn<QList<AccountMenuAction>>("expected");
+        using A = AccountMenuAction;
+        QTest::newRow("both off") << false << false << QList<A>{A::settings, A::leaveDemo};
+        QTest::newRow("tests on") << true << false << QList<A>{A::tests, A::settings, A::leaveDemo};
+        QTest::newRow("legacy on") << false << true << QList<A>{A::legacyImport, A::settings, A::leaveDemo};
+        QTest::newRow("both on") << true << true
+                                 << QList<A>{A::tests, A::legacyImport, A::settings, A::leaveDemo};
+    }
+    void accountMenuFollowsTheSettings()
+    {
+        QFETCH(bool, tests);
+        QFETCH(bool, legacy);
+        QFETCH(QList<AccountMenuAction>, expected);
+        sl().get<UserSettingsNotifier>()->update({.showTestsMenu = tests, .showLegacyImport = legacy});
+        QCOMPARE(AccountMenu::visibleActions(), expected);
+        QCOMPARE(AccountMenu::headerName(), "Mode démo");
+        sl().get<AppSessionConfig>()->setDataMode(AppDataMode::live);
+        QCOMPARE(AccountMenu::visibleActions().last(), AccountMenuAction::logout);
+        sl().get<CurrentUserService>()->setCurrentUserId(QString());
+        QCOMPARE(AccountMenu::headerName(), "Utilisateur");
+        sl().get<AppSessionConfig>()->setDataMode(AppDataMode::demo);
+    }
+
+    void patientPagesHandTheCurrentPatientBack()
+    {
+        HomePage *home = showHome();
+        const QList<PatientEntity> patients = home->patientList()->grid()->patients();
+        const auto current = sl().get<PatientCurrentController>();
+
+        m_navigator->push(new PatientDetailPage(patients[0]));
+        QTRY_COMPARE(current->getCurrentPatient(*m_scope), patients[0]);
+        auto *second = new PatientDetailPage(patients[1]);
+        m_navigator->push(second);
+        QTRY_COMPARE(current->getCurrentPatient(*m_scope), patients[1]);
+        QCOMPARE(second->appBar()->titleText(), patients[1].fullName());
+        screenshot(second, QStringLiteral("patient_page"));
+
+        // Leaving the page on top gives the current patient back to the page below.
+        m_navigator->pop();
+        QTRY_COMPARE(current->getCurrentPatient(*m_scope), patients[0]);
+        m_navigator->pop();
+        QTRY_VERIFY(!current->getCurrentPatient(*m_scope));
+    }
+};
+
+VELTARO_TEST_MAIN(TestHomePage)
+#include "test_home_page.moc"
