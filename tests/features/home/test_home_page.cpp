@@ -16,6 +16,7 @@
 #include "features/patient/presentation/widgets/patient_list_section_data.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
 #include "support/await_task.h"
+#include "support/demo_screen.h"
 #include "support/isolated_user_folders.h"
 #include "support/loopback_deployment_settings.h"
 
@@ -26,16 +27,6 @@
 Q_DECLARE_METATYPE(QList<AccountMenuAction>)
 
 namespace {
-
-// Saves what the user sees when VELTARO_SCREENSHOTS names a folder.
-void screenshot(QWidget *widget, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VELTARO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(400); // the page's fade-in
-    widget->window()->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
 
 QStringList gridNames(PatientListSection *section)
 {
@@ -51,6 +42,7 @@ class TestHomePage : public QObject
 {
     Q_OBJECT
 private:
+    DemoScreen m_screen;
     Navigator *m_navigator = nullptr;
     StateScope *m_scope = nullptr;
 
@@ -58,42 +50,32 @@ private:
     {
         auto *home = new HomePage(QStringLiteral("demo-local"));
         m_navigator->replaceAll(home);
-        QDeadlineTimer deadline(10000);
-        while (home->patientList()->currentViewName() != QLatin1String("PatientListSectionData") &&
-               !deadline.hasExpired())
-            QTest::qWait(10);
+        DemoScreen::waitFor([home] {
+            return home->patientList()->currentViewName() == QLatin1String("PatientListSectionData");
+        });
         return home;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-        QVERIFY(awaitTask(InjectionContainer::init(sl(), loopbackDeploymentSettings())).succeeded());
-        QVERIFY(awaitTask(sl().get<DemoModeSessionService>()->enterDemoMode()).succeeded());
-        m_scope = sl().get<StateScope>().get();
-        m_navigator = new Navigator;
-        Navigator::setRoot(m_navigator);
-        m_navigator->resize(1280, 720);
-        static_cast<QWidget *>(m_navigator)->show();
+        QVERIFY(m_screen.start());
+        m_navigator = m_screen.navigator();
+        m_scope = &m_screen.scope();
     }
-    void cleanupTestCase()
-    {
-        delete m_navigator;
-        sl().reset();
-    }
+    void cleanupTestCase() { m_screen.stop(); }
 
     void searchAndSortNarrowTheGrid()
     {
         HomePage *home = showHome();
         PatientListSection *section = home->patientList();
         QCOMPARE(gridNames(section), (QStringList{"Martin Claire", "Moreau Camille", "Roux Hugo"}));
-        screenshot(home, QStringLiteral("home_demo"));
+        DemoScreen::screenshot(home, QStringLiteral("home_demo"));
 
         section->appBar()->searchField()->setText(QStringLiteral("MO"));
         QCOMPARE(gridNames(section), QStringList{"Moreau Camille"});
         QCOMPARE(m_scope->read(patientListFilterStateProvider())->value(), "MO");
-        screenshot(home, QStringLiteral("home_demo_search"));
+        DemoScreen::screenshot(home, QStringLiteral("home_demo_search"));
 
         section->appBar()->searchField()->setText(QStringLiteral("claire martin"));
         QCOMPARE(section->currentViewName(), "PatientListSectionEmpty");
@@ -151,7 +133,7 @@ private Q_SLOTS:
         m_navigator->push(second);
         QTRY_COMPARE(current->getCurrentPatient(*m_scope), patients[1]);
         QCOMPARE(second->appBar()->titleText(), patients[1].fullName());
-        screenshot(second, QStringLiteral("patient_page"));
+        DemoScreen::screenshot(second, QStringLiteral("patient_page"));
 
         // Leaving the page on top gives the current patient back to the page below.
         m_navigator->pop();

@@ -9,6 +9,7 @@
 #include "features/log/domain/i_log_repository.h"
 #include "features/media/presentation/providers/media_list_notifier_provider.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
+#include "features/media/presentation/widgets/media_list_section.h"
 #include "features/patient/domain/usecases/notify_patient_closed_use_case.h"
 #include "features/patient/domain/usecases/notify_patient_opened_use_case.h"
 #include "features/patient/presentation/controllers/patient_current_controller.h"
@@ -67,9 +68,7 @@ PatientDetailPage::PatientDetailPage(PatientEntity patient, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_appBar);
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("mediaListSlot"));
-    column->addWidget(body, 1);
+    column->addWidget(new MediaListSection(m_patient, m_scope, this), 1);
     column->addWidget(new InfoBottomBar(this));
 
     // Current before the first frame, so that a picture taken meanwhile already goes here.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/presentation/providers/state_provider.h"
+#include "core/presentation/providers/value_state_holder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// A day the media list of a patient is asked to show (set by the imports, cleared once shown).
+using MediaListScrollDateHolder = ValueStateHolder<std::optional<QDate>>;
+// The camera pictures the gateway is still delivering to a patient: file path → when first seen.
+using GatewayPendingMediaHolder = ValueStateHolder<QMap<QString, QDateTime>>;
+
+const StateProvider<MediaListScrollDateHolder> &mediaListScrollDateProvider();
+const StateProvider<GatewayPendingMediaHolder> &gatewayPendingMediaProvider();

@@ -1,0 +1,310 @@
+#include "features/media/presentation/widgets/media_grid_view.h"
+
+#include "app/app_theme_data.h"
+#include "core/http/http_cancel_token.h"
+#include "core/images/picture_loader.h"
+#include "core/presentation/widgets/app_icons.h"
+#include "core/utils/guarded_zone.h"
+
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int sideMargin = 16;
+constexpr int headerHeight = 28;
+constexpr int headerGap = 8;
+
+QCoro::Task<> loadInto(QPointer<MediaGridView> view, std::shared_ptr<PictureLoader> loader, QString url,
+                       QSize size, std::shared_ptr<HttpCancelToken> token, std::function<void(bool)> done)
+{
+    bool loaded = false;
+    try {
+        auto loading = loader->load(url, size, PictureFit::Cover, token);
+        co_await std::move(loading);
+        loaded = true;
+    } catch (const std::exception &) {
+    }
+    if (view && !token->isCancelled())
+        done(loaded);
+}
+
+} // namespace
+
+MediaGridView::MediaGridView(std::shared_ptr<PictureLoader> loader, UrlOf thumbnailUrl, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_loader(std::move(loader))
+    , m_thumbnailUrl(std::move(thumbnailUrl))
+    , m_scroll(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("MediaGridView"));
+    setAccessibleName(QStringLiteral("Photos du patient"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalScrollBar()->setSingleStep(32);
+    m_scroll->setDuration(300);
+    m_scroll->setEasingCurve(QEasingCurve::Linear);
+    connect(m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
+}
+
+MediaGridView::~MediaGridView()
+{
+    for (const auto &token : std::as_const(m_inFlight))
+        token->cancel();
+}
+
+QString MediaGridView::dayTitle(const QDate &day)
+{
+    return QLocale().toString(day, QStringLiteral("dddd dd MMMM yyyy"));
+}
+
+QString MediaGridView::timeText(const QDateTime &date)
+{
+    return date.toLocalTime().toString(QStringLiteral("HH'h'mm"));
+}
+
+void MediaGridView::setContent(const QList<MediaGroupModel> &groups, const QHash<QDate, int> &pendingByDay)
+{
+    m_groups = groups;
+    m_pending = pendingByDay;
+    m_failed.clear();
+    relayout();
+}
+
+void MediaGridView::setSelection(bool selectionMode, const QList<MediaEntity> &selected)
+{
+    m_selectionMode = selectionMode;
+    m_selected.clear();
+    for (const MediaEntity &media : selected)
+        m_selected.insert(media.id());
+    viewport()->update();
+}
+
+int MediaGridView::indexOfDay(const QDate &day) const
+{
+    for (int i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i].date.date() == day)
+            return i;
+    }
+    return -1;
+}
+
+void MediaGridView::scrollToGroup(int index)
+{
+    if (index < 0 || index >= m_layout.size())
+        return;
+    m_scroll->stop();
+    m_scroll->setStartValue(verticalScrollBar()->value());
+    m_scroll->setEndValue(std::min(m_layout[index].top, verticalScrollBar()->maximum()));
+    m_scroll->start();
+}
+
+bool MediaGridView::isAtTop() const
+{
+    return verticalScrollBar()->value() == 0;
+}
+
+QRect MediaGridView::tileRect(const QString &mediaId) const
+{
+    for (int g = 0; g < m_layout.size(); ++g) {
+        for (const Tile &tile : m_layout[g].tiles) {
+            if (tile.media >= 0 && m_groups[g].medias[tile.media].id() == mediaId)
+                return tile.rect.translated(0, -verticalScrollBar()->value());
+        }
+    }
+    return {};
+}
+
+void MediaGridView::relayout()
+{
+    const int width = std::max(1, viewport()->width() - 2 * sideMargin);
+    const int columns = std::max(1, width / minCell);
+    m_cellSide = std::max(16, (width - gap * (columns - 1)) / columns);
+    m_layout.clear();
+    int y = 0;
+    for (int g = 0; g < m_groups.size(); ++g) {
+        y += g == 0 ? 16 : 0;
+        GroupLayout group;
+        group.top = y;
+        group.header = QRect(sideMargin, y, width, headerHeight);
+        y += headerHeight + headerGap;
+        const int pending = m_pending.value(m_groups[g].date.date());
+        const int count = pending + int(m_groups[g].medias.size());
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns;
+            const int column = i % columns;
+            const QRect rect(sideMargin + column * (m_cellSide + gap), y + row * (m_cellSide + gap),
+                             m_cellSide, m_cellSide);
+            group.tiles.append(Tile{rect, i < pending ? -1 : i - pending});
+        }
+        const int rows = (count + columns - 1) / columns;
+        y += rows * m_cellSide + std::max(0, rows - 1) * gap;
+        y += g == m_groups.size() - 1 ? 16 : 24;
+        m_layout.append(group);
+    }
+    m_contentHeight = y;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    viewport()->update();
+}
+
+QRect MediaGridView::visibleContent() const
+{
+    return QRect(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+}
+
+void MediaGridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void MediaGridView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    cancelInvisibleRequests();
+}
+
+void MediaGridView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect visible = visibleContent();
+    painter.translate(0, -visible.top());
+    QFont headerFont = font();
+    headerFont.setWeight(QFont::DemiBold);
+    headerFont.setPointSizeF(font().pointSizeF() * 1.1);
+    QFont timeFont = font();
+    timeFont.setPointSizeF(font().pointSizeF() * 0.85);
+    const qreal ratio = devicePixelRatioF();
+    const QSize decodeSize(qRound(m_cellSide * ratio), qRound(m_cellSide * ratio));
+
+    for (int g = 0; g < m_layout.size(); ++g) {
+        const GroupLayout &group = m_layout[g];
+        if (group.header.intersects(visible)) {
+            painter.setFont(headerFont);
+            painter.setPen(QColor(0x1f, 0x2a, 0x2e));
+            painter.drawText(group.header, Qt::AlignLeft | Qt::AlignVCenter,
+                             dayTitle(m_groups[g].date.date()));
+        }
+        for (const Tile &tile : group.tiles) {
+            if (!tile.rect.intersects(visible))
+                continue;
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(tile.rect), 8, 8);
+            if (tile.media < 0) {
+                painter.fillPath(shape, QColor(0xe4, 0xe9, 0xeb));
+                painter.setPen(QPen(AppThemeData::primaryColor(), 3));
+                painter.drawArc(QRect(tile.rect.center() - QPoint(12, 12), QSize(24, 24)), 0, 270 * 16);
+                continue;
+            }
+            const MediaEntity &media = m_groups[g].medias[tile.media];
+            const QString url = m_thumbnailUrl(media);
+            painter.save();
+            painter.setClipPath(shape);
+            if (const std::optional<QImage> picture = m_loader->cached(url, decodeSize, PictureFit::Cover)) {
+                const QSize size = picture->size().scaled(decodeSize, Qt::KeepAspectRatioByExpanding);
+                const QRect source((picture->width() - std::min(picture->width(), size.width())) / 2,
+                                   (picture->height() - std::min(picture->height(), size.height())) / 2,
+                                   std::min(picture->width(), decodeSize.width()),
+                                   std::min(picture->height(), decodeSize.height()));
+                painter.drawImage(tile.rect, *picture, source);
+            } else if (m_failed.contains(url)) {
+                painter.fillRect(tile.rect, QColor(0xfd, 0xec, 0xec));
+                const QRect sign(tile.rect.center() - QPoint(14, 22), QSize(28, 28));
+                painter.drawPixmap(
+                    sign, AppIcons::pixmap(AppIcons::brokenImage, 28, QColor(0xc6, 0x28, 0x28), ratio));
+                painter.setPen(QColor(0xc6, 0x28, 0x28));
+                painter.drawText(tile.rect.adjusted(0, 40, 0, 0), Qt::AlignHCenter | Qt::AlignVCenter,
+                                 QStringLiteral("Erreur"));
+            } else {
+                painter.fillRect(tile.rect, QColor(0xe4, 0xe9, 0xeb));
+                requestThumbnail(url, decodeSize.width());
+            }
+            const QRect band(tile.rect.left(), tile.rect.bottom() - 22, tile.rect.width(), 23);
+            painter.fillRect(band, QColor(0, 0, 0, 120));
+            painter.setFont(timeFont);
+            painter.setPen(Qt::white);
+            painter.drawText(band, Qt::AlignCenter, timeText(media.lastModifiedDate()));
+            if (m_selected.contains(media.id())) {
+                painter.fillRect(tile.rect, QColor(0x21, 0x96, 0xf3, 77));
+                const QRect check(tile.rect.center() - QPoint(24, 24), QSize(48, 48));
+                painter.drawPixmap(check, AppIcons::pixmap(AppIcons::checkCircle, 48, Qt::white, ratio));
+            }
+            painter.restore();
+        }
+    }
+}
+
+void MediaGridView::requestThumbnail(const QString &url, int side)
+{
+    if (m_inFlight.contains(url))
+        return;
+    auto token = std::make_shared<HttpCancelToken>();
+    m_inFlight.insert(url, token);
+    ++m_requests;
+    const QPointer<MediaGridView> self(this);
+    GuardedZone::spawn(loadInto(self, m_loader, url, QSize(side, side), token, [self, url](bool loaded) {
+        self->m_inFlight.remove(url);
+        if (!loaded)
+            self->m_failed.insert(url);
+        self->viewport()->update();
+    }));
+}
+
+void MediaGridView::cancelInvisibleRequests()
+{
+    if (m_inFlight.isEmpty())
+        return;
+    QSet<QString> visibleUrls;
+    const QRect visible = visibleContent();
+    for (int g = 0; g < m_layout.size(); ++g) {
+        for (const Tile &tile : m_layout[g].tiles) {
+            if (tile.media >= 0 && tile.rect.intersects(visible))
+                visibleUrls.insert(m_thumbnailUrl(m_groups[g].medias[tile.media]));
+        }
+    }
+    for (auto it = m_inFlight.begin(); it != m_inFlight.end();) {
+        if (!visibleUrls.contains(it.key())) {
+            it.value()->cancel();
+            it = m_inFlight.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const MediaEntity *MediaGridView::mediaAt(const QPoint &viewportPoint) const
+{
+    const QPoint point = viewportPoint + QPoint(0, verticalScrollBar()->value());
+    for (int g = 0; g < m_layout.size(); ++g) {
+        for (const Tile &tile : m_layout[g].tiles) {
+            if (tile.media >= 0 && tile.rect.contains(point))
+                return &m_groups[g].medias[tile.media];
+        }
+    }
+    return nullptr;
+}
+
+void MediaGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const MediaEntity *media = mediaAt(event->position().toPoint()))
+            Q_EMIT mediaClicked(*media);
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void MediaGridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (const MediaEntity *media = mediaAt(event->pos()))
+        Q_EMIT mediaMenuRequested(*media, event->globalPos());
+}

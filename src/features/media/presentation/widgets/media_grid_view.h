@@ -1,0 +1,93 @@
+#pragma once
+
+#include "features/media/domain/entities/media_group_model.h"
+
+#include <QAbstractScrollArea>
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class HttpCancelToken;
+class PictureLoader;
+class QVariantAnimation;
+
+// A patient's pictures by day: a header per day ("lundi 05 février 2024"), then square tiles,
+// the pending camera pictures first. Everything is painted by this one view and a thumbnail is
+// asked for only when its tile is on screen, decoded at tile size, so a patient with thousands
+// of pictures opens at once and scrolls smoothly.
+class MediaGridView final : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    using UrlOf = std::function<QString(const MediaEntity &media)>;
+
+    static constexpr int minCell = 128;
+    static constexpr int gap = 8;
+
+    MediaGridView(std::shared_ptr<PictureLoader> loader, UrlOf thumbnailUrl, QWidget *parent = nullptr);
+    ~MediaGridView() override;
+
+    // Groups newest day first; pending items per day come first in their day's grid.
+    void setContent(const QList<MediaGroupModel> &groups, const QHash<QDate, int> &pendingByDay);
+    void setSelection(bool selectionMode, const QList<MediaEntity> &selected);
+
+    const QList<MediaGroupModel> &groups() const { return m_groups; }
+    // The group of a day, or -1.
+    int indexOfDay(const QDate &day) const;
+    void scrollToGroup(int index);
+    bool isAtTop() const;
+    // In viewport coordinates; empty when the media is not laid out.
+    QRect tileRect(const QString &mediaId) const;
+    // Thumbnails asked for so far (the benchmark reads it).
+    int thumbnailRequests() const { return m_requests; }
+
+    static QString dayTitle(const QDate &day);
+    static QString timeText(const QDateTime &date);
+
+Q_SIGNALS:
+    void mediaClicked(const MediaEntity &media);
+    void mediaMenuRequested(const MediaEntity &media, const QPoint &globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    struct Tile
+    {
+        QRect rect;     // content coordinates
+        int media = -1; // index in its group's medias; -1 for a pending item
+    };
+    struct GroupLayout
+    {
+        QRect header;
+        QList<Tile> tiles;
+        int top = 0;
+    };
+
+    void relayout();
+    const MediaEntity *mediaAt(const QPoint &viewportPoint) const;
+    void requestThumbnail(const QString &url, int side);
+    void cancelInvisibleRequests();
+    QRect visibleContent() const;
+
+    std::shared_ptr<PictureLoader> m_loader;
+    UrlOf m_thumbnailUrl;
+    QList<MediaGroupModel> m_groups;
+    QHash<QDate, int> m_pending;
+    QList<GroupLayout> m_layout;
+    int m_contentHeight = 0;
+    int m_cellSide = minCell;
+    bool m_selectionMode = false;
+    QSet<QString> m_selected;
+    QHash<QString, std::shared_ptr<HttpCancelToken>> m_inFlight;
+    QSet<QString> m_failed;
+    int m_requests = 0;
+    QVariantAnimation *m_scroll;
+};

@@ -1,0 +1,285 @@
+#include "features/media/presentation/widgets/media_list_section.h"
+
+#include "core/di/service_locator.h"
+#include "core/images/picture_loader.h"
+#include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/providers/state_scope.h"
+#include "core/presentation/widgets/state_message_view.h"
+#include "core/utils/guarded_zone.h"
+#include "features/auth/domain/get_current_id_use_case.h"
+#include "features/media/domain/usecases/get_media_url_use_case.h"
+#include "features/media/domain/utils/media_utils.h"
+#include "features/media/presentation/controllers/media_controller.h"
+#include "features/media/presentation/providers/media_list_notifier_provider.h"
+#include "features/media/presentation/providers/media_list_view_providers.h"
+#include "features/media/presentation/providers/media_selection_notifier.h"
+#include "features/media/presentation/widgets/media_calendar.h"
+#include "features/media/presentation/widgets/media_grid_view.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString copiedText = QStringLiteral("Copié dans le presse-papier");
+const QString slideshowNotice = QStringLiteral("Le diaporama sera bientôt disponible.");
+
+enum class TileChoice
+{
+    none,
+    copy,
+    download,
+    remove
+};
+
+enum class VariantChoice
+{
+    none,
+    raw,
+    preview
+};
+
+TileChoice askTileChoice(QWidget *parent, const QPoint &position)
+{
+    QMenu menu(parent);
+    QAction *copy = menu.addAction(QStringLiteral("Copier"));
+    QAction *download = menu.addAction(QStringLiteral("Télécharger"));
+    menu.addSeparator();
+    QAction *remove = menu.addAction(QStringLiteral("Supprimer"));
+    const QAction *chosen = menu.exec(position);
+    if (chosen == copy)
+        return TileChoice::copy;
+    if (chosen == download)
+        return TileChoice::download;
+    return chosen == remove ? TileChoice::remove : TileChoice::none;
+}
+
+VariantChoice askVariant(QWidget *parent, const QPoint &position)
+{
+    QMenu menu(parent);
+    QAction *raw = menu.addAction(QStringLiteral("Image d'origine"));
+    QAction *preview = menu.addAction(QStringLiteral("Image optimisée"));
+    const QAction *chosen = menu.exec(position);
+    return chosen == raw ? VariantChoice::raw
+                         : (chosen == preview ? VariantChoice::preview : VariantChoice::none);
+}
+
+} // namespace
+
+MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWidget *parent)
+    : QWidget(parent)
+    , m_patient(std::move(patient))
+    , m_scope(scope)
+    , m_list(scope.read(mediaListNotifierProvider(), m_patient.id()))
+    , m_pages(new QStackedWidget(this))
+    , m_loading(new StateMessageView(StateMessageView::Kind::loading,
+                                     QStringLiteral("Chargement de la liste des photos..."), m_pages))
+    , m_error(new StateMessageView(StateMessageView::Kind::error, QString(), m_pages))
+    , m_empty(new StateMessageView(StateMessageView::Kind::empty,
+                                   QStringLiteral("Ce patient n'a encore aucune photo"), m_pages))
+    , m_data(new QWidget(m_pages))
+    , m_grid(nullptr)
+    , m_side(new QWidget(m_data))
+    , m_calendar(new MediaCalendar(m_side))
+{
+    setObjectName(QStringLiteral("MediaListSection"));
+    m_loading->setObjectName(QStringLiteral("MediaListSectionLoading"));
+    m_error->setObjectName(QStringLiteral("MediaListSectionError"));
+    m_empty->setObjectName(QStringLiteral("MediaListSectionEmpty"));
+    m_data->setObjectName(QStringLiteral("MediaListSectionData"));
+
+    const QString patientId = m_patient.id();
+    m_grid = new MediaGridView(
+        sl().get<PictureLoader>(),
+        [patientId](const MediaEntity &media) {
+            try {
+                return sl().get<GetMediaUrlUseCase>()->getThumbnailUrl(
+                    media, patientId, sl().get<GetCurrentIdUseCase>()->execute());
+            } catch (const std::exception &) {
+                return QString();
+            }
+        },
+        m_data);
+    auto *sideColumn = new QVBoxLayout(m_side);
+    sideColumn->setContentsMargins(0, 16, 16, 16);
+    sideColumn->addWidget(m_calendar);
+    sideColumn->addStretch();
+    m_side->setFixedWidth(260);
+    auto *dataRow = new QHBoxLayout(m_data);
+    dataRow->setContentsMargins(0, 0, 0, 0);
+    dataRow->setSpacing(4);
+    dataRow->addWidget(m_grid, 1);
+    dataRow->addWidget(m_side);
+
+    m_pages->addWidget(m_loading);
+    m_pages->addWidget(m_error);
+    m_pages->addWidget(m_empty);
+    m_pages->addWidget(m_data);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_pages);
+
+    const auto selection = scope.read(mediaSelectionNotifierProvider());
+    const auto pending = scope.read(gatewayPendingMediaProvider(), patientId);
+    const auto scrollDate = scope.read(mediaListScrollDateProvider(), patientId);
+    connect(m_list.get(), &StateHolder::changed, this, &MediaListSection::showState);
+    connect(pending.get(), &StateHolder::changed, this, &MediaListSection::showState);
+    connect(selection.get(), &StateHolder::changed, this, &MediaListSection::updateSelection);
+    connect(scrollDate.get(), &StateHolder::changed, this, [this, scrollDate] {
+        if (const std::optional<QDate> day = scrollDate->value()) {
+            QTimer::singleShot(0, this, [this, day] { showDay(*day); });
+            scrollDate->set(std::nullopt);
+        }
+    });
+    connect(m_error, &StateMessageView::retryRequested, this,
+            [this] { GuardedZone::spawn(m_list->refresh()); });
+    connect(m_calendar, &MediaCalendar::daySelected, this, &MediaListSection::showDay);
+    connect(m_grid, &MediaGridView::mediaClicked, this, &MediaListSection::onMediaClicked);
+    connect(m_grid, &MediaGridView::mediaMenuRequested, this,
+            [this](const MediaEntity &media, const QPoint &position) {
+                if (!m_scope.read(mediaSelectionNotifierProvider())->isSelectionMode())
+                    GuardedZone::spawn(openMenu(media, position));
+            });
+    showState();
+    updateSelection();
+}
+
+QString MediaListSection::currentViewName() const
+{
+    return m_pages->currentWidget()->objectName();
+}
+
+bool MediaListSection::isCalendarShown() const
+{
+    return !m_side->isHidden();
+}
+
+void MediaListSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCalendar();
+}
+
+void MediaListSection::placeCalendar()
+{
+    m_side->setVisible(width() >= 1000 && height() >= 400);
+}
+
+void MediaListSection::showState()
+{
+    const MediaListState &state = m_list->state();
+    if (state.isLoading()) {
+        m_pages->setCurrentWidget(m_loading);
+        return;
+    }
+    if (state.hasError()) {
+        m_error->setError(state.error());
+        m_pages->setCurrentWidget(m_error);
+        return;
+    }
+    const QList<MediaEntity> &medias = state.value();
+    const QMap<QString, QDateTime> pending =
+        m_scope.read(gatewayPendingMediaProvider(), m_patient.id())->value();
+    if (medias.isEmpty() && pending.isEmpty()) {
+        m_pages->setCurrentWidget(m_empty);
+        m_firstId.clear();
+        m_pendingCount = 0;
+        return;
+    }
+
+    QList<MediaGroupModel> groups = MediaUtils::groupMediaByDate(medias);
+    QHash<QDate, int> pendingByDay;
+    for (const QDateTime &found : pending)
+        ++pendingByDay[found.toLocalTime().date()];
+    for (auto it = pendingByDay.cbegin(); it != pendingByDay.cend(); ++it) {
+        const bool hasGroup = std::any_of(groups.cbegin(), groups.cend(), [&](const MediaGroupModel &group) {
+            return group.date.date() == it.key();
+        });
+        if (!hasGroup)
+            groups.append(MediaGroupModel{it.key().startOfDay(Qt::LocalTime), {}});
+    }
+    std::sort(groups.begin(), groups.end(), [](const MediaGroupModel &a, const MediaGroupModel &b) {
+        return a.date.date() > b.date.date();
+    });
+    m_grid->setContent(groups, pendingByDay);
+
+    QSet<QDate> days;
+    for (const MediaGroupModel &group : groups) {
+        if (!group.medias.isEmpty())
+            days.insert(group.date.date());
+    }
+    m_calendar->setDaysWithMedia(days);
+    m_pages->setCurrentWidget(m_data);
+    placeCalendar();
+
+    // New pictures arrive at the top: show them unless the user is already there.
+    const QString firstId = medias.isEmpty() ? QString() : medias.first().id();
+    const bool moreNews = int(pending.size()) > m_pendingCount ||
+                          (m_firstId.isEmpty() && !firstId.isEmpty()) ||
+                          (!m_firstId.isEmpty() && firstId != m_firstId);
+    m_firstId = firstId;
+    m_pendingCount = int(pending.size());
+    if (moreNews && !m_grid->isAtTop())
+        QTimer::singleShot(0, m_grid, [grid = m_grid] { grid->scrollToGroup(0); });
+}
+
+void MediaListSection::updateSelection()
+{
+    const auto selection = m_scope.read(mediaSelectionNotifierProvider());
+    m_grid->setSelection(selection->isSelectionMode(), selection->selected());
+}
+
+void MediaListSection::showDay(const QDate &day)
+{
+    m_grid->scrollToGroup(m_grid->indexOfDay(day));
+}
+
+void MediaListSection::onMediaClicked(const MediaEntity &media)
+{
+    const auto selection = m_scope.read(mediaSelectionNotifierProvider());
+    if (selection->isSelectionMode()) {
+        selection->toggleMediaSelection(media);
+        return;
+    }
+    SnackbarController::showMessageSnackbar(this, slideshowNotice);
+}
+
+QCoro::Task<> MediaListSection::openMenu(MediaEntity media, QPoint position)
+{
+    const QPointer<MediaListSection> self(this);
+    const TileChoice choice = askTileChoice(this, position);
+    if (!self || choice == TileChoice::none)
+        co_return;
+    try {
+        const auto controller = sl().get<MediaController>();
+        if (choice == TileChoice::remove) {
+            co_await controller->deleteMediaWithConfirmation(this, media, m_patient, m_scope);
+            co_return;
+        }
+        const VariantChoice variant = askVariant(this, position);
+        if (!self || variant == VariantChoice::none)
+            co_return;
+        const QString userId = sl().get<GetCurrentIdUseCase>()->execute();
+        if (choice == TileChoice::copy) {
+            if (variant == VariantChoice::raw)
+                co_await controller->copyMediaRaw(this, media, m_patient.id(), userId);
+            else
+                co_await controller->copyMediaPreview(this, media, m_patient.id(), userId);
+            if (self)
+                SnackbarController::showMessageSnackbar(self, copiedText);
+        } else if (variant == VariantChoice::raw) {
+            co_await controller->downloadMediaRaw(media, m_patient.id(), userId);
+        } else {
+            co_await controller->downloadMediaPreview(media, m_patient.id(), userId);
+        }
+    } catch (const std::exception &error) {
+        if (self)
+            SnackbarController::showErrorSnackbar(self, error);
+    }
+}

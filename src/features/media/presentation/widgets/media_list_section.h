@@ -1,0 +1,56 @@
+#pragma once
+
+#include "features/media/domain/entities/media_entity.h"
+#include "features/patient/domain/entities/patient_entity.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <memory>
+
+class MediaCalendar;
+class MediaGridView;
+class MediaListNotifier;
+class QStackedWidget;
+class StateMessageView;
+class StateScope;
+
+// The body of a patient's page: its pictures by day (with the pending camera pictures), or a
+// loading, error or empty view; on a wide window the month calendar beside them.
+class MediaListSection final : public QWidget
+{
+    Q_OBJECT
+public:
+    MediaListSection(PatientEntity patient, StateScope &scope, QWidget *parent = nullptr);
+
+    MediaGridView *grid() const { return m_grid; }
+    MediaCalendar *calendar() const { return m_calendar; }
+    bool isCalendarShown() const;
+    // "MediaListSectionLoading", "MediaListSectionError", "MediaListSectionEmpty" or "MediaListSectionData".
+    QString currentViewName() const;
+    void showDay(const QDate &day);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showState();
+    void updateSelection();
+    void placeCalendar();
+    void onMediaClicked(const MediaEntity &media);
+    QCoro::Task<> openMenu(MediaEntity media, QPoint position);
+
+    PatientEntity m_patient;
+    StateScope &m_scope;
+    std::shared_ptr<MediaListNotifier> m_list;
+    QStackedWidget *m_pages;
+    StateMessageView *m_loading;
+    StateMessageView *m_error;
+    StateMessageView *m_empty;
+    QWidget *m_data;
+    MediaGridView *m_grid;
+    QWidget *m_side;
+    MediaCalendar *m_calendar;
+    QString m_firstId;
+    int m_pendingCount = 0;
+};

@@ -1,0 +1,38 @@
+#include "support/demo_screen.h"
+
+#include "app/injection_container.h"
+#include "core/di/service_locator.h"
+#include "core/presentation/providers/state_scope.h"
+#include "features/api_server/application/demo_mode_session_service.h"
+#include "support/await_task.h"
+#include "support/loopback_deployment_settings.h"
+
+bool DemoScreen::start()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    if (!awaitTask(InjectionContainer::init(sl(), loopbackDeploymentSettings())).succeeded())
+        return false;
+    if (!awaitTask(sl().get<DemoModeSessionService>()->enterDemoMode()).succeeded())
+        return false;
+    m_scope = sl().get<StateScope>().get();
+    m_navigator = std::make_unique<Navigator>();
+    Navigator::setRoot(m_navigator.get());
+    m_navigator->resize(1280, 720);
+    static_cast<QWidget *>(m_navigator.get())->show();
+    return true;
+}
+
+void DemoScreen::stop()
+{
+    m_navigator.reset();
+    sl().reset();
+}
+
+void DemoScreen::screenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELTARO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(600); // the page's fade-in and the first thumbnails
+    widget->window()->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
