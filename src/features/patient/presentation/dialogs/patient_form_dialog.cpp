@@ -3,6 +3,7 @@
 #include "app/app_theme_data.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/providers/state_scope.h"
+#include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/utils/guarded_zone.h"
 #include "features/patient/presentation/providers/patient_list_notifier_provider.h"
@@ -52,7 +53,8 @@ PatientFormDialog::PatientFormDialog(Options options, SubmitAction onSubmit, QWi
     titleFont.setBold(true);
     title->setFont(titleFont);
     m_swap->setObjectName(QStringLiteral("swapNames"));
-    m_swap->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_swap->setIcon(AppIcons::icon(AppIcons::swapHoriz));
+    m_swap->setAutoRaise(true);
     m_swap->setToolTip(QStringLiteral("Inverser nom et prénom"));
     m_swap->setAccessibleName(QStringLiteral("Inverser nom et prénom"));
     auto *titleRow = new QHBoxLayout;
