@@ -36,7 +36,7 @@ ManualServerIpDialog::ManualServerIpDialog(Check check, QWidget *parent)
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("serverIpField"));
     m_field->setAccessibleName(label->text());
-    m_field->setPlaceholderText(QStringLiteral("192.168.1.10"));
+    m_field->setPlaceholderText(QStringLiteral("Adresse IP du serveur"));
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(m_cancel->text());

@@ -181,7 +181,7 @@ private Q_SLOTS:
 
         QVERIFY(awaitTask(source->initUser(userId)).succeeded());
         QCOMPARE(awaitTask(source->getStatus()).value, std::optional(StatusModel{QStringLiteral("ok")}));
-        QCOMPARE(awaitTask(source->getStatusWithIp(QStringLiteral("192.168.1.20"))).value,
+        QCOMPARE(awaitTask(source->getStatusWithIp(QStringLiteral("127.0.0.9"))).value,
                  std::optional(StatusModel{QStringLiteral("ok")}));
         QVERIFY(awaitTask(source->notifyPatientOpened(hugo, userId)).succeeded());
         QVERIFY(awaitTask(source->notifyPatientClosed(userId)).succeeded());
