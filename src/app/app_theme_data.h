@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QApplication;
 
@@ -9,5 +10,9 @@ class AppThemeData
 {
 public:
     static QColor primaryColor() { return QColor(0x00, 0x6d, 0x77); }
+    // Errors, failures and destructive actions.
+    static QColor errorColor() { return QColor(0xc6, 0x28, 0x28); }
+    // The same red as a style sheet colour, for labels and buttons.
+    static QString errorColorName() { return errorColor().name(); }
     static void apply(QApplication &application);
 };

@@ -3,9 +3,14 @@
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/providers/state_scope.h"
+#include "core/presentation/widgets/error_toast.h"
+#include "core/presentation/widgets/information_toast.h"
+#include "core/presentation/widgets/toast_host.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "support/await_task.h"
 #include "support/loopback_deployment_settings.h"
+
+#include <QLabel>
 
 bool DemoScreen::start()
 {
@@ -17,6 +22,7 @@ bool DemoScreen::start()
     m_scope = sl().get<StateScope>().get();
     m_navigator = std::make_unique<Navigator>();
     Navigator::setRoot(m_navigator.get());
+    new ToastHost(m_navigator.get());
     m_navigator->resize(1280, 720);
     static_cast<QWidget *>(m_navigator.get())->show();
     return true;
@@ -35,4 +41,21 @@ void DemoScreen::screenshot(QWidget *widget, const QString &name)
         return;
     QTest::qWait(600); // the page's fade-in and the first thumbnails
     widget->window()->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList DemoScreen::toastTexts() const
+{
+    QStringList texts;
+    QList<QWidget *> toasts;
+    for (InformationToast *toast : m_navigator->findChildren<InformationToast *>())
+        toasts.append(toast);
+    for (ErrorToast *toast : m_navigator->findChildren<ErrorToast *>())
+        toasts.append(toast);
+    for (const QWidget *toast : std::as_const(toasts)) {
+        for (const QLabel *label : toast->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        }
+    }
+    return texts;
 }

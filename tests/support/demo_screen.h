@@ -10,7 +10,8 @@
 class StateScope;
 
 // The screens of a demo session in a 1280 × 720 navigator, for widget tests: the registry filled
-// with the loopback deployment, the demo entered (its sample data, no network), French dates.
+// with the loopback deployment, the demo entered (its sample data, no network), French dates,
+// toasts shown over the navigator.
 class DemoScreen
 {
 public:
@@ -19,6 +20,8 @@ public:
     void stop();
 
     Navigator *navigator() const { return m_navigator.get(); }
+    // The texts of the toasts on show, titles and details.
+    QStringList toastTexts() const;
     StateScope &scope() const { return *m_scope; }
 
     // Saves the window when VELTARO_SCREENSHOTS names a folder, after the page's fade-in.

@@ -1,5 +1,6 @@
 #include "core/presentation/widgets/error_toast.h"
 
+#include "app/app_theme_data.h"
 #include "core/presentation/widgets/toast_icon.h"
 
 #include <QClipboard>
@@ -11,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor errorRed(0xd3, 0x2f, 0x2f);
 
 QLabel *textLabel(const QString &text, const QString &objectName, QWidget *parent)
 {
@@ -41,7 +40,7 @@ ErrorToast::ErrorToast(const QString &detail, const std::optional<QString> &mess
                                  "QLabel#errorToastMessage { font-weight: bold; font-size: 14px; }"
                                  "QLabel#errorToastDetail { font-size: 12px; }"
                                  "QWidget#copyArea:focus { border: 1px dashed white; border-radius: 4px; }")
-                      .arg(errorRed.name()));
+                      .arg(AppThemeData::errorColorName()));
 
     m_textArea->setObjectName(QStringLiteral("copyArea"));
     m_textArea->setAttribute(Qt::WA_StyledBackground);

@@ -184,7 +184,7 @@ void LoginPage::buildUi()
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
     m_errorLabel->hide();
     form->addWidget(m_errorLabel);
 

@@ -1,6 +1,7 @@
 #include "features/media/domain/media_constants.h"
 
 #include <QHash>
+#include <QMimeDatabase>
 
 namespace {
 
@@ -32,6 +33,12 @@ QStringList MediaConstants::getAllowedExtensionsForFilePicker()
     for (const QString &type : allowedMimeTypes())
         extensions += extensionsOfAllowedTypes().value(type);
     return extensions;
+}
+
+bool MediaConstants::isImportableFileName(const QString &path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return type.isValid() && type.name().compare(jpegType, Qt::CaseInsensitive) == 0;
 }
 
 QString MediaConstants::getExtensionFromMimeType(const QString &mimeType)

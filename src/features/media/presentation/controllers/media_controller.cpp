@@ -1,5 +1,6 @@
 #include "features/media/presentation/controllers/media_controller.h"
 
+#include "app/app_theme_data.h"
 #include "core/presentation/controllers/loading_dialog_controller.h"
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/helpers/dialog_awaiter.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const QColor errorRed(0xd3, 0x2f, 0x2f);
 // A batch whose names keep being taken by someone else between the check and the write stops
 // trying after this many numbers.
 constexpr int newFileAttempts = 100;
@@ -283,7 +283,7 @@ QMessageBox *MediaController::newBatchDeleteConfirmation(int count, QWidget *par
     QPushButton *remove = box->addButton(QStringLiteral("Supprimer"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setAccessibleName(remove->text());
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(errorRed.name()));
+    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppThemeData::errorColorName()));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     return box;

@@ -1,5 +1,6 @@
 #include "features/media/presentation/widgets/delete_media_dialog.h"
 
+#include "app/app_theme_data.h"
 #include "core/presentation/widgets/picture_view.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/guarded_zone.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QColor errorRed(0xd3, 0x2f, 0x2f);
 const QString titleText = QStringLiteral("Suppression");
 const QString questionText = QStringLiteral("Êtes-vous sûr de vouloir supprimer cette image ?");
 const QString cancelText = QStringLiteral("Annuler");
@@ -73,7 +73,7 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     , m_error(plainLabel(errorText, QStringLiteral("deleteErrorText"), this))
     , m_cancel(button(cancelText, QStringLiteral("cancelButton"), this))
     , m_delete(button(deleteText, QStringLiteral("deleteButton"), this))
-    , m_ring(new ProgressRing(16, errorRed, m_delete))
+    , m_ring(new ProgressRing(16, AppThemeData::errorColor(), m_delete))
 {
     setObjectName(QStringLiteral("deleteMediaDialog"));
     setWindowTitle(titleText);
@@ -85,7 +85,7 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     auto *question = plainLabel(questionText, QStringLiteral("deleteQuestion"), this);
 
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(errorRed.name()));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
     m_error->setAlignment(Qt::AlignHCenter);
     // Its place is kept, so that the dialog does not jump when the message appears.
     QSizePolicy keepPlace = m_error->sizePolicy();
@@ -93,8 +93,8 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     m_error->setSizePolicy(keepPlace);
     m_error->hide();
 
-    m_delete->setStyleSheet(
-        QStringLiteral("QPushButton#deleteButton:enabled { color: %1; }").arg(errorRed.name()));
+    m_delete->setStyleSheet(QStringLiteral("QPushButton#deleteButton:enabled { color: %1; }")
+                                .arg(AppThemeData::errorColorName()));
     // The ring stands where the label was, in a button that keeps its size.
     m_delete->setMinimumWidth(m_delete->sizeHint().width());
     auto *ringPlace = new QHBoxLayout(m_delete);

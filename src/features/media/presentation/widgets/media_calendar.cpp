@@ -1,61 +1,112 @@
 #include "features/media/presentation/widgets/media_calendar.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/widgets/app_icons.h"
+#include "features/media/presentation/widgets/media_calendar_month_dialog.h"
+#include "features/media/presentation/widgets/media_calendar_month_view.h"
 
-#include <QPainter>
-#include <QTextCharFormat>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int padding = 8;
+
+QToolButton *arrowButton(AppIcons::Name icon, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(AppIcons::icon(icon, QColor(0x44, 0x4c, 0x4f)));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+} // namespace
 
 MediaCalendar::MediaCalendar(QWidget *parent)
-    : QCalendarWidget(parent)
+    : QFrame(parent)
+    , m_previous(arrowButton(AppIcons::chevronLeft, QStringLiteral("Mois précédent"), this))
+    , m_title(new QToolButton(this))
+    , m_next(arrowButton(AppIcons::chevronRight, QStringLiteral("Mois suivant"), this))
+    , m_days(new MediaCalendarMonthView(this))
 {
     setObjectName(QStringLiteral("MediaCalendar"));
     setAccessibleName(QStringLiteral("Calendrier des photos"));
-    setMinimumDate(QDate(2000, 1, 1));
-    setMaximumDate(QDate(2100, 12, 31));
-    setFirstDayOfWeek(Qt::Monday);
-    setGridVisible(false);
-    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    setLocale(QLocale());
-    QTextCharFormat weekend;
-    weekend.setForeground(QColor(0x9e, 0xa7, 0xaa));
-    setWeekdayTextFormat(Qt::Saturday, weekend);
-    setWeekdayTextFormat(Qt::Sunday, weekend);
-    connect(this, &QCalendarWidget::clicked, this, &MediaCalendar::daySelected);
-    connect(this, &QCalendarWidget::activated, this, &MediaCalendar::daySelected);
+    setStyleSheet(QStringLiteral("QFrame#MediaCalendar { background: white; border: 1px solid #dde3e5;"
+                                 " border-radius: 12px; }"));
+    m_title->setObjectName(QStringLiteral("monthTitle"));
+    m_title->setToolTip(QStringLiteral("Choisir le mois et l'année"));
+    m_title->setAutoRaise(true);
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(0);
+    header->addWidget(m_previous);
+    header->addStretch();
+    header->addWidget(m_title);
+    header->addStretch();
+    header->addWidget(m_next);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(4);
+    column->addLayout(header);
+    column->addWidget(m_days);
+
+    connect(m_previous, &QToolButton::clicked, m_days, &QCalendarWidget::showPreviousMonth);
+    connect(m_next, &QToolButton::clicked, m_days, &QCalendarWidget::showNextMonth);
+    connect(m_title, &QToolButton::clicked, this, &MediaCalendar::chooseMonth);
+    connect(m_days, &QCalendarWidget::currentPageChanged, this, &MediaCalendar::updateTitle);
+    connect(m_days, &QCalendarWidget::clicked, this, &MediaCalendar::daySelected);
+    connect(m_days, &QCalendarWidget::activated, this, &MediaCalendar::daySelected);
+    updateTitle();
 }
 
 void MediaCalendar::setDaysWithMedia(QSet<QDate> days)
 {
-    m_days = std::move(days);
-    updateCells();
+    m_days->setDaysWithMedia(std::move(days));
 }
 
-void MediaCalendar::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+bool MediaCalendar::hasMedia(const QDate &day) const
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const bool today = date == QDate::currentDate();
-    const bool selected = date == selectedDate();
-    const bool otherMonth = date.month() != monthShown() || date.year() != yearShown();
-    if (selected) {
-        QColor veil = AppThemeData::primaryColor();
-        veil.setAlphaF(0.2f);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(veil);
-        painter->drawRoundedRect(rect.adjusted(2, 2, -2, -2), 8, 8);
-    }
-    QFont font = painter->font();
-    font.setBold(today || selected);
-    painter->setFont(font);
-    painter->setPen(today ? AppThemeData::primaryColor()
-                          : (otherMonth ? QColor(0xb8, 0xc0, 0xc3) : QColor(Qt::black)));
-    painter->drawText(rect.adjusted(0, 4, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                      QString::number(date.day()));
-    if (m_days.contains(date)) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xe5, 0x39, 0x35));
-        painter->drawEllipse(QRect(rect.center().x() - 3, rect.bottom() - 9, 6, 6));
-    }
-    painter->restore();
+    return m_days->hasMedia(day);
+}
+
+QDate MediaCalendar::shownMonth() const
+{
+    return QDate(m_days->yearShown(), m_days->monthShown(), 1);
+}
+
+void MediaCalendar::chooseMonth()
+{
+    auto *dialog = new MediaCalendarMonthDialog(shownMonth(), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<MediaCalendarMonthDialog> chosen(dialog);
+    connect(dialog, &QDialog::accepted, this, [this, chosen] {
+        if (chosen)
+            m_days->setCurrentPage(chosen->chosenMonth().year(), chosen->chosenMonth().month());
+    });
+    dialog->open();
+}
+
+void MediaCalendar::updateTitle()
+{
+    QString title = QLocale().standaloneMonthName(m_days->monthShown(), QLocale::LongFormat);
+    if (!title.isEmpty())
+        title[0] = title[0].toUpper();
+    m_title->setText(title + QLatin1Char(' ') + QString::number(m_days->yearShown()));
+    m_title->setAccessibleName(m_title->toolTip() + QStringLiteral(" : ") + m_title->text());
+}
+
+void MediaCalendar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // Square-ish rows: seven a row of the card's inner width, the day names and six weeks.
+    const int rowHeight = std::max(20, (width() - 2 * padding - 16) / 7);
+    m_days->setFixedHeight(7 * rowHeight);
 }

@@ -5,8 +5,11 @@
 #include "core/images/picture_loader.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/utils/guarded_zone.h"
+#include "features/media/presentation/widgets/media_mime_data.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,18 +24,32 @@ constexpr int sideMargin = 16;
 constexpr int headerHeight = 28;
 constexpr int headerGap = 8;
 
+constexpr int dragSide = 120;
+
+// Ends with the error's text, or an empty text when the picture is in the cache.
 QCoro::Task<> loadInto(QPointer<MediaGridView> view, std::shared_ptr<PictureLoader> loader, QString url,
-                       QSize size, std::shared_ptr<HttpCancelToken> token, std::function<void(bool)> done)
+                       QSize size, std::shared_ptr<HttpCancelToken> token, std::function<void(QString)> done)
 {
-    bool loaded = false;
+    QString error;
     try {
         auto loading = loader->load(url, size, PictureFit::Cover, token);
         co_await std::move(loading);
-        loaded = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
+        error = QString::fromUtf8(failure.what());
+        if (error.isEmpty())
+            error = QStringLiteral("Image illisible");
     }
     if (view && !token->isCancelled())
-        done(loaded);
+        done(error);
+}
+
+void drawCovering(QPainter &painter, const QRect &target, const QImage &picture)
+{
+    const QSize covering = target.size().scaled(picture.size(), Qt::KeepAspectRatio);
+    const QRect source(
+        QPoint((picture.width() - covering.width()) / 2, (picture.height() - covering.height()) / 2),
+        covering);
+    painter.drawImage(target, picture, source);
 }
 
 } // namespace
@@ -211,18 +228,13 @@ void MediaGridView::paintEvent(QPaintEvent *)
             painter.save();
             painter.setClipPath(shape);
             if (const std::optional<QImage> picture = m_loader->cached(url, decodeSize, PictureFit::Cover)) {
-                const QSize size = picture->size().scaled(decodeSize, Qt::KeepAspectRatioByExpanding);
-                const QRect source((picture->width() - std::min(picture->width(), size.width())) / 2,
-                                   (picture->height() - std::min(picture->height(), size.height())) / 2,
-                                   std::min(picture->width(), decodeSize.width()),
-                                   std::min(picture->height(), decodeSize.height()));
-                painter.drawImage(tile.rect, *picture, source);
+                drawCovering(painter, tile.rect, *picture);
             } else if (m_failed.contains(url)) {
                 painter.fillRect(tile.rect, QColor(0xfd, 0xec, 0xec));
                 const QRect sign(tile.rect.center() - QPoint(14, 22), QSize(28, 28));
                 painter.drawPixmap(
-                    sign, AppIcons::pixmap(AppIcons::brokenImage, 28, QColor(0xc6, 0x28, 0x28), ratio));
-                painter.setPen(QColor(0xc6, 0x28, 0x28));
+                    sign, AppIcons::pixmap(AppIcons::brokenImage, 28, AppThemeData::errorColor(), ratio));
+                painter.setPen(AppThemeData::errorColor());
                 painter.drawText(tile.rect.adjusted(0, 40, 0, 0), Qt::AlignHCenter | Qt::AlignVCenter,
                                  QStringLiteral("Erreur"));
             } else {
@@ -252,12 +264,13 @@ void MediaGridView::requestThumbnail(const QString &url, int side)
     m_inFlight.insert(url, token);
     ++m_requests;
     const QPointer<MediaGridView> self(this);
-    GuardedZone::spawn(loadInto(self, m_loader, url, QSize(side, side), token, [self, url](bool loaded) {
-        self->m_inFlight.remove(url);
-        if (!loaded)
-            self->m_failed.insert(url);
-        self->viewport()->update();
-    }));
+    GuardedZone::spawn(
+        loadInto(self, m_loader, url, QSize(side, side), token, [self, url](const QString &error) {
+            self->m_inFlight.remove(url);
+            if (!error.isEmpty())
+                self->m_failed.insert(url, error);
+            self->viewport()->update();
+        }));
 }
 
 void MediaGridView::cancelInvisibleRequests()
@@ -294,9 +307,61 @@ const MediaEntity *MediaGridView::mediaAt(const QPoint &viewportPoint) const
     return nullptr;
 }
 
+QString MediaGridView::thumbnailError(const MediaEntity &media) const
+{
+    return m_failed.value(m_thumbnailUrl(media));
+}
+
+QPixmap MediaGridView::dragPixmap(const MediaEntity &media) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(dragSide, dragSide) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect square(0, 0, dragSide, dragSide);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(square), 8, 8);
+    painter.setClipPath(shape);
+    const QSize decodeSize(qRound(m_cellSide * ratio), qRound(m_cellSide * ratio));
+    if (const std::optional<QImage> picture =
+            m_loader->cached(m_thumbnailUrl(media), decodeSize, PictureFit::Cover))
+        drawCovering(painter, square, *picture);
+    else
+        painter.fillRect(square, QColor(0xe4, 0xe9, 0xeb));
+    return pixmap;
+}
+
+void MediaGridView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    m_pressPosition = event->position().toPoint();
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void MediaGridView::mouseMoveEvent(QMouseEvent *event)
+{
+    QAbstractScrollArea::mouseMoveEvent(event);
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false; // the drag replaces the click
+    const MediaEntity *media = mediaAt(m_pressPosition);
+    if (!media)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(new MediaMimeData(*media));
+    drag->setPixmap(dragPixmap(*media));
+    drag->setHotSpot(QPoint(dragSide / 2, dragSide / 2));
+    drag->exec(Qt::CopyAction);
+}
+
 void MediaGridView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    const bool click = m_pressed && event->button() == Qt::LeftButton;
+    m_pressed = false;
+    if (click) {
         if (const MediaEntity *media = mediaAt(event->position().toPoint()))
             Q_EMIT mediaClicked(*media);
     }

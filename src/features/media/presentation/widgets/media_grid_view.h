@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QDate>
 #include <QHash>
+#include <QPixmap>
 #include <QSet>
 
 #include <functional>
@@ -43,6 +44,10 @@ public:
     QRect tileRect(const QString &mediaId) const;
     // Thumbnails asked for so far (the benchmark reads it).
     int thumbnailRequests() const { return m_requests; }
+    // Why the media's thumbnail could not be shown; empty unless its tile shows "Erreur".
+    QString thumbnailError(const MediaEntity &media) const;
+    // What a drag of the tile shows under the pointer: its thumbnail, 120 × 120, rounded.
+    QPixmap dragPixmap(const MediaEntity &media) const;
 
     static QString dayTitle(const QDate &day);
     static QString timeText(const QDateTime &date);
@@ -55,6 +60,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -87,7 +94,9 @@ private:
     bool m_selectionMode = false;
     QSet<QString> m_selected;
     QHash<QString, std::shared_ptr<HttpCancelToken>> m_inFlight;
-    QSet<QString> m_failed;
+    QHash<QString, QString> m_failed; // address -> error text
+    QPoint m_pressPosition;
+    bool m_pressed = false;
     int m_requests = 0;
     QVariantAnimation *m_scroll;
 };

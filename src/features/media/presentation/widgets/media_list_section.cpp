@@ -15,6 +15,8 @@
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_calendar.h"
 #include "features/media/presentation/widgets/media_grid_view.h"
+#include "features/media/presentation/widgets/media_image_error_dialog.h"
+#include "features/media/presentation/widgets/media_list_drop_zone.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -84,9 +86,12 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     , m_empty(new StateMessageView(StateMessageView::Kind::empty,
                                    QStringLiteral("Ce patient n'a encore aucune photo"), m_pages))
     , m_data(new QWidget(m_pages))
+    , m_emptyZone(new MediaListDropZone(m_empty, m_patient, m_pages))
+    , m_dataZone(new MediaListDropZone(m_data, m_patient, m_pages))
     , m_grid(nullptr)
     , m_side(new QWidget(m_data))
     , m_calendar(new MediaCalendar(m_side))
+    , m_comparisonSlot(new QWidget(m_side))
 {
     setObjectName(QStringLiteral("MediaListSection"));
     m_loading->setObjectName(QStringLiteral("MediaListSectionLoading"));
@@ -106,9 +111,14 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
             }
         },
         m_data);
+    m_comparisonSlot->setObjectName(QStringLiteral("MediaComparisonDropZoneSlot"));
+    auto *comparisonColumn = new QVBoxLayout(m_comparisonSlot);
+    comparisonColumn->setContentsMargins(0, 0, 0, 0);
     auto *sideColumn = new QVBoxLayout(m_side);
     sideColumn->setContentsMargins(0, 16, 16, 16);
+    sideColumn->setSpacing(16);
     sideColumn->addWidget(m_calendar);
+    sideColumn->addWidget(m_comparisonSlot);
     sideColumn->addStretch();
     m_side->setFixedWidth(260);
     auto *dataRow = new QHBoxLayout(m_data);
@@ -119,8 +129,8 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
 
     m_pages->addWidget(m_loading);
     m_pages->addWidget(m_error);
-    m_pages->addWidget(m_empty);
-    m_pages->addWidget(m_data);
+    m_pages->addWidget(m_emptyZone);
+    m_pages->addWidget(m_dataZone);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_pages);
@@ -152,7 +162,15 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
 
 QString MediaListSection::currentViewName() const
 {
-    return m_pages->currentWidget()->objectName();
+    const QWidget *current = m_pages->currentWidget();
+    if (current == m_emptyZone)
+        return m_empty->objectName();
+    return current == m_dataZone ? m_data->objectName() : current->objectName();
+}
+
+MediaListDropZone *MediaListSection::currentDropZone() const
+{
+    return qobject_cast<MediaListDropZone *>(m_pages->currentWidget());
 }
 
 bool MediaListSection::isCalendarShown() const
@@ -187,7 +205,7 @@ void MediaListSection::showState()
     const QMap<QString, QDateTime> pending =
         m_scope.read(gatewayPendingMediaProvider(), m_patient.id())->value();
     if (medias.isEmpty() && pending.isEmpty()) {
-        m_pages->setCurrentWidget(m_empty);
+        m_pages->setCurrentWidget(m_emptyZone);
         m_firstId.clear();
         m_pendingCount = 0;
         return;
@@ -215,7 +233,7 @@ void MediaListSection::showState()
             days.insert(group.date.date());
     }
     m_calendar->setDaysWithMedia(days);
-    m_pages->setCurrentWidget(m_data);
+    m_pages->setCurrentWidget(m_dataZone);
     placeCalendar();
 
     // New pictures arrive at the top: show them unless the user is already there.
@@ -245,6 +263,12 @@ void MediaListSection::onMediaClicked(const MediaEntity &media)
     const auto selection = m_scope.read(mediaSelectionNotifierProvider());
     if (selection->isSelectionMode()) {
         selection->toggleMediaSelection(media);
+        return;
+    }
+    if (const QString error = m_grid->thumbnailError(media); !error.isEmpty()) {
+        auto *details = new MediaImageErrorDialog(media.id(), error, window());
+        details->setAttribute(Qt::WA_DeleteOnClose);
+        details->open();
         return;
     }
     SnackbarController::showMessageSnackbar(this, slideshowNotice);

@@ -10,13 +10,15 @@
 
 class MediaCalendar;
 class MediaGridView;
+class MediaListDropZone;
 class MediaListNotifier;
 class QStackedWidget;
 class StateMessageView;
 class StateScope;
 
 // The body of a patient's page: its pictures by day (with the pending camera pictures), or a
-// loading, error or empty view; on a wide window the month calendar beside them.
+// loading, error or empty view; on a wide window the month calendar beside them, and the
+// comparison tray under it. Files dropped on the pictures or on the empty view are imported.
 class MediaListSection final : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,10 @@ public:
     MediaGridView *grid() const { return m_grid; }
     MediaCalendar *calendar() const { return m_calendar; }
     bool isCalendarShown() const;
+    // Where the comparison tray goes, under the calendar.
+    QWidget *comparisonSlot() const { return m_comparisonSlot; }
+    // The drop zone around what is shown now, if it takes files.
+    MediaListDropZone *currentDropZone() const;
     // "MediaListSectionLoading", "MediaListSectionError", "MediaListSectionEmpty" or "MediaListSectionData".
     QString currentViewName() const;
     void showDay(const QDate &day);
@@ -48,9 +54,12 @@ private:
     StateMessageView *m_error;
     StateMessageView *m_empty;
     QWidget *m_data;
+    MediaListDropZone *m_emptyZone;
+    MediaListDropZone *m_dataZone;
     MediaGridView *m_grid;
     QWidget *m_side;
     MediaCalendar *m_calendar;
+    QWidget *m_comparisonSlot;
     QString m_firstId;
     int m_pendingCount = 0;
 };

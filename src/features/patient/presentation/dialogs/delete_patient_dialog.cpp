@@ -11,9 +11,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-const QColor errorRed(0xc6, 0x28, 0x28);
-}
+namespace {}
 
 DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, ConfirmAction onConfirm,
                                          std::shared_ptr<GetMediasUseCase> getMedias, QWidget *parent)
@@ -26,7 +24,7 @@ DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, 
     , m_body(new QLabel(this))
     , m_error(new QLabel(QStringLiteral("Une erreur est survenue lors de la suppression du patient"), this))
     , m_cancel(new QPushButton(QStringLiteral("Annuler"), this))
-    , m_delete(new BusyButton(QStringLiteral("Supprimer"), errorRed, this))
+    , m_delete(new BusyButton(QStringLiteral("Supprimer"), AppThemeData::errorColor(), this))
 {
     setObjectName(QStringLiteral("deletePatientDialog"));
     setWindowTitle(QStringLiteral("Suppression"));
@@ -43,14 +41,14 @@ DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, 
     m_body->hide();
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
     m_error->hide();
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(QStringLiteral("Annuler"));
     m_cancel->setAutoDefault(false);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setAutoDefault(false);
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { color: #c62828; }"));
+    m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppThemeData::errorColorName()));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -71,7 +71,7 @@ PatientFormDialog::PatientFormDialog(Options options, SubmitAction onSubmit, QWi
 
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
     m_error->hide();
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));

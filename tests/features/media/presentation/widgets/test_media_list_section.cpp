@@ -7,7 +7,11 @@
 #include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_calendar.h"
+#include "features/media/presentation/widgets/media_calendar_month_dialog.h"
+#include "features/media/presentation/widgets/media_calendar_month_view.h"
 #include "features/media/presentation/widgets/media_grid_view.h"
+#include "features/media/presentation/widgets/media_image_error_dialog.h"
+#include "features/media/presentation/widgets/media_list_drop_zone.h"
 #include "features/media/presentation/widgets/media_list_section.h"
 #include "features/patient/presentation/pages/patient_detail_app_bar.h"
 #include "features/patient/presentation/pages/patient_detail_page.h"
@@ -18,10 +22,22 @@
 #include "support/loopback_deployment_settings.h"
 
 #include <QDeadlineTimer>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
-namespace {} // namespace
+namespace {
+
+QList<QUrl> fileUrls(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+} // namespace
 
 class TestMediaListSection : public QObject
 {
@@ -30,6 +46,21 @@ private:
     DemoScreen m_screen;
     Navigator *m_navigator = nullptr;
     StateScope *m_scope = nullptr;
+
+    // After the page's own reload of the pictures, which it starts once shown.
+    MediaListSection *openPatient(int index)
+    {
+        const PatientEntity patient = demoPatient(index);
+        const auto list = m_scope->read(mediaListNotifierProvider(), patient.id());
+        bool reloading = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            list.get(), &StateHolder::changed, [&] { reloading = reloading || list->state().isLoading(); });
+        auto *page = new PatientDetailPage(patient);
+        m_navigator->push(page);
+        DemoScreen::waitFor([&] { return reloading && !list->state().isLoading(); });
+        QObject::disconnect(watch);
+        return page->findChild<MediaListSection *>();
+    }
 
     PatientEntity demoPatient(int index)
     {
@@ -109,6 +140,103 @@ private Q_SLOTS:
         m_navigator->pop();
     }
 
+    void brokenThumbnailShowsItsError()
+    {
+        const PatientEntity patient = demoPatient(1);
+        MediaListSection *section = openPatient(1);
+        const MediaEntity missing(QStringLiteral("IMG_9999.jpg"), QDateTime::currentDateTime(),
+                                  QStringLiteral("image/jpeg"), 10);
+        m_scope->read(mediaListNotifierProvider(), patient.id())->addMedia(missing);
+        QVERIFY(DemoScreen::waitFor([&] { return !section->grid()->thumbnailError(missing).isEmpty(); }));
+
+        QTest::mouseClick(section->grid()->viewport(), Qt::LeftButton, {},
+                          section->grid()->tileRect(missing.id()).center());
+        auto *details = m_navigator->findChild<MediaImageErrorDialog *>();
+        QVERIFY(details);
+        QCOMPARE(details->findChild<QPlainTextEdit *>()->toPlainText(),
+                 "Fichier : IMG_9999.jpg\n\nErreur : " + section->grid()->thumbnailError(missing));
+        DemoScreen::screenshot(details, QStringLiteral("media_error_details"));
+        details->accept();
+        QCOMPARE(MediaImageErrorDialog::detailText(QStringLiteral("  "), QStringLiteral("404")),
+                 "Erreur : 404");
+        m_navigator->pop();
+    }
+
+    void monthTitleChoosesTheMonth()
+    {
+        MediaCalendar *calendar = openPatient(0)->calendar();
+        const QDate selected = calendar->monthView()->selectedDate();
+        QCOMPARE(calendar->shownMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+
+        calendar->monthTitle()->click();
+        auto *dialog = m_navigator->findChild<MediaCalendarMonthDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->chosenMonth(), calendar->shownMonth());
+        DemoScreen::screenshot(dialog, QStringLiteral("calendar_month_dialog"));
+        dialog->choose(3, 2031);
+        dialog->accept();
+        QCOMPARE(calendar->shownMonth(), QDate(2031, 3, 1));
+        QCOMPARE(calendar->monthTitle()->text(), "Mars 2031");
+        QCOMPARE(calendar->monthView()->selectedDate(), selected);
+
+        calendar->monthTitle()->click();
+        QVERIFY(DemoScreen::waitFor(
+            [&] { return m_navigator->findChild<MediaCalendarMonthDialog *>() != dialog; }));
+        dialog = m_navigator->findChild<MediaCalendarMonthDialog *>();
+        dialog->choose(1, 2000);
+        dialog->reject();
+        QCOMPARE(calendar->shownMonth(), QDate(2031, 3, 1));
+        m_navigator->pop();
+    }
+
+    void droppedFilesAreSorted()
+    {
+        const MediaListDropZone::DroppedFiles files = MediaListDropZone::sortDroppedFiles(
+            fileUrls({QStringLiteral("/photos/photo.JPG"), QStringLiteral("/photos/scan.png"),
+                      QStringLiteral("/photos/b.jpeg"), QStringLiteral("/photos/notes")}) +
+            QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/c.jpg")), QUrl()});
+        QCOMPARE(files.accepted, QStringList({"/photos/photo.JPG", "/photos/b.jpeg"}));
+        QCOMPARE(files.rejected, QStringList({"/photos/scan.png", "/photos/notes"}));
+    }
+
+    void dropOnTheEmptyView()
+    {
+        // Without pictures the empty view takes the drops.
+        MediaListSection *section = openPatient(2);
+        const auto list = m_scope->read(mediaListNotifierProvider(), demoPatient(2).id());
+        for (const MediaEntity &media : list->state().value())
+            list->removeMedia(media);
+        QCOMPARE(section->currentViewName(), "MediaListSectionEmpty");
+        MediaListDropZone *zone = section->currentDropZone();
+        QVERIFY(zone);
+
+        QMimeData png;
+        png.setUrls(fileUrls({QStringLiteral("/photos/scan.png")}));
+        const QPoint centre = zone->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &png, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(zone, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(zone->isDropLayerShown());
+        DemoScreen::screenshot(zone, QStringLiteral("media_drop_layer"));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(zone, &leave);
+        QVERIFY(!zone->isDropLayerShown());
+
+        QCoreApplication::sendEvent(zone, &enter);
+        QDropEvent drop(centre, Qt::CopyAction, &png, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(zone, &drop);
+        QVERIFY(!zone->isDropLayerShown());
+        QVERIFY(m_screen.toastTexts().contains("Aucun fichier valide à importer."));
+
+        // Text dragged from another program is not a file: no invitation.
+        QMimeData text;
+        text.setText(QStringLiteral("Dupont"));
+        QDragEnterEvent textEnter(centre, Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(zone, &textEnter);
+        QVERIFY(!zone->isDropLayerShown());
+        m_navigator->pop();
+    }
+
     void narrowWindowHidesTheCalendar()
     {
         m_navigator->resize(900, 700);
@@ -118,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(DemoScreen::waitFor(
             [&] { return section->currentViewName() == QLatin1String("MediaListSectionData"); }));
         QVERIFY(!section->isCalendarShown());
+        QVERIFY(!section->comparisonSlot()->isVisible());
         m_navigator->pop();
         m_navigator->resize(1280, 720);
     }

@@ -1,0 +1,66 @@
+#include "features/media/presentation/widgets/media_calendar_month_view.h"
+
+#include "app/app_theme_data.h"
+
+#include <QPainter>
+#include <QTextCharFormat>
+
+MediaCalendarMonthView::MediaCalendarMonthView(QWidget *parent)
+    : QCalendarWidget(parent)
+{
+    setObjectName(QStringLiteral("MediaCalendarMonthView"));
+    setAccessibleName(QStringLiteral("Jours du mois"));
+    setMinimumDate(QDate(2000, 1, 1));
+    setMaximumDate(QDate(2100, 12, 31));
+    setFirstDayOfWeek(Qt::Monday);
+    setGridVisible(false);
+    setNavigationBarVisible(false);
+    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    setLocale(QLocale());
+    QTextCharFormat weekday;
+    weekday.setForeground(QColor(Qt::black));
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(0x9e, 0xa7, 0xaa));
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        setWeekdayTextFormat(Qt::DayOfWeek(day), day >= Qt::Saturday ? weekend : weekday);
+    QTextCharFormat heading;
+    heading.setBackground(Qt::white);
+    setHeaderTextFormat(heading);
+}
+
+void MediaCalendarMonthView::setDaysWithMedia(QSet<QDate> days)
+{
+    m_days = std::move(days);
+    updateCells();
+}
+
+void MediaCalendarMonthView::paintCell(QPainter *painter, const QRect &rect, QDate date) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillRect(rect, Qt::white);
+    const bool today = date == QDate::currentDate();
+    const bool selected = date == selectedDate();
+    const bool otherMonth = date.month() != monthShown() || date.year() != yearShown();
+    if (selected) {
+        QColor veil = AppThemeData::primaryColor();
+        veil.setAlphaF(0.2f);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(veil);
+        painter->drawRoundedRect(rect.adjusted(2, 2, -2, -2), 8, 8);
+    }
+    QFont font = painter->font();
+    font.setBold(today || selected);
+    painter->setFont(font);
+    painter->setPen(today ? AppThemeData::primaryColor()
+                          : (otherMonth ? QColor(0xb8, 0xc0, 0xc3) : QColor(Qt::black)));
+    painter->drawText(rect.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                      QString::number(date.day()));
+    if (m_days.contains(date)) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xe5, 0x39, 0x35));
+        painter->drawEllipse(QRect(rect.center().x() - 3, rect.bottom() - 8, 6, 6));
+    }
+    painter->restore();
+}
