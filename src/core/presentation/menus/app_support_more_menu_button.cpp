@@ -17,16 +17,9 @@ const QString updatesNotice = QStringLiteral("La vérification des mises à jour
 }
 
 AppSupportMoreMenuButton::AppSupportMoreMenuButton(QWidget *parent)
-    : QToolButton(parent)
+    : MenuToolButton(AppIcons::moreVert, 24, QStringLiteral("Menu"), parent)
 {
     setObjectName(QStringLiteral("AppSupportMoreMenuButton"));
-    setIcon(AppIcons::icon(AppIcons::moreVert, Qt::white));
-    setIconSize(QSize(24, 24));
-    setToolTip(QStringLiteral("Menu"));
-    setAccessibleName(QStringLiteral("Menu"));
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto *menu = new QMenu(this);
     const auto add = [this, menu](AppIcons::Name icon, const QString &label,
                                   AppSupportMoreMenuAction action) {
@@ -40,7 +33,7 @@ AppSupportMoreMenuButton::AppSupportMoreMenuButton(QWidget *parent)
         AppSupportMoreMenuAction::checkUpdates);
     menu->addSeparator();
     add(AppIcons::logout, QStringLiteral("Se déconnecter"), AppSupportMoreMenuAction::logout);
-    setMenu(menu);
+    attachMenu(menu);
 }
 
 QCoro::Task<> runAppSupportMoreMenuAction(QWidget *context, AppSupportMoreMenuAction action)

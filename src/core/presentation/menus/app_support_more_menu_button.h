@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/presentation/menus/menu_tool_button.h"
+
 #include <QCoroTask>
-#include <QToolButton>
 
 enum class AppSupportMoreMenuAction
 {
@@ -13,7 +14,7 @@ enum class AppSupportMoreMenuAction
 
 // The "more" button of the bars that have no account menu (server search, compatibility pages):
 // the logs, the update check and logout, what a support call needs.
-class AppSupportMoreMenuButton final : public QToolButton
+class AppSupportMoreMenuButton final : public MenuToolButton
 {
     Q_OBJECT
 public:

@@ -4,10 +4,10 @@
 
 #include <QHBoxLayout>
 
-BusyButton::BusyButton(const QString &label, QColor ringColor, QWidget *parent)
+BusyButton::BusyButton(const QString &label, QColor ringColor, QWidget *parent, int ringSide)
     : QPushButton(label, parent)
     , m_label(label)
-    , m_ring(new ProgressRing(16, std::move(ringColor), this))
+    , m_ring(new ProgressRing(ringSide, std::move(ringColor), this))
 {
     setAccessibleName(label);
     auto *inner = new QHBoxLayout(this);

@@ -11,7 +11,7 @@ class BusyButton final : public QPushButton
 {
     Q_OBJECT
 public:
-    BusyButton(const QString &label, QColor ringColor, QWidget *parent = nullptr);
+    BusyButton(const QString &label, QColor ringColor, QWidget *parent = nullptr, int ringSide = 16);
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);

@@ -4,7 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/routes/navigator.h"
-#include "core/presentation/widgets/progress_ring.h"
+#include "core/presentation/widgets/busy_button.h"
 #include "core/utils/guarded_zone.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/auth/domain/get_current_id_use_case.h"
@@ -215,18 +215,13 @@ QWidget *DemoModeIntroPage::buildActionArea(QWidget *parent)
     m_readyPane->setObjectName(QStringLiteral("demoIntroReady"));
     auto *ready = new QHBoxLayout(m_readyPane);
     ready->setContentsMargins(0, 0, 0, 0);
-    m_startButton = new QPushButton(startText, m_readyPane);
+    m_startButton = new BusyButton(startText, Qt::white, m_readyPane, 20);
     m_startButton->setObjectName(QStringLiteral("demoIntroStartButton"));
     m_startButton->setAccessibleName(startText);
     m_startButton->setMinimumHeight(44);
     m_startButton->setMinimumWidth(220);
     m_startButton->setCursor(Qt::PointingHandCursor);
     m_startButton->setStyleSheet(startButtonStyle());
-    auto *startInner = new QHBoxLayout(m_startButton);
-    startInner->setContentsMargins(0, 0, 0, 0);
-    m_startProgress = new ProgressRing(20, Qt::white, m_startButton);
-    m_startProgress->hide();
-    startInner->addWidget(m_startProgress, 0, Qt::AlignCenter);
     ready->addWidget(m_startButton, 0, Qt::AlignCenter);
     stack->addWidget(m_readyPane, 0, 0);
     m_readyPane->hide();
@@ -269,9 +264,7 @@ void DemoModeIntroPage::showReady()
 void DemoModeIntroPage::setStarting(bool starting)
 {
     m_starting = starting;
-    m_startButton->setEnabled(!starting);
-    m_startButton->setText(starting ? QString() : startText);
-    m_startProgress->setVisible(starting);
+    m_startButton->setBusy(starting);
     m_backButton->setEnabled(!starting);
     Q_EMIT stateChanged();
 }

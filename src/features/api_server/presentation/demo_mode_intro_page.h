@@ -10,7 +10,7 @@
 #include <memory>
 
 class DemoModeSessionService;
-class ProgressRing;
+class BusyButton;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -66,6 +66,5 @@ private:
     QToolButton *m_backButton = nullptr;
     QWidget *m_waitingPane = nullptr;
     QWidget *m_readyPane = nullptr;
-    QPushButton *m_startButton = nullptr;
-    ProgressRing *m_startProgress = nullptr;
+    BusyButton *m_startButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "features/api_server/presentation/manual_server_ip_dialog.h"
 
 #include "app/app_theme_data.h"
+#include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
@@ -25,12 +26,7 @@ ManualServerIpDialog::ManualServerIpDialog(Check check, QWidget *parent)
     setModal(true);
     setMinimumWidth(360);
 
-    auto *heading = new QLabel(title, this);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    if (headingFont.pointSizeF() > 0)
-        headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    heading->setFont(headingFont);
+    auto *heading = new DialogTitle(title, this);
 
     auto *label = new QLabel(QStringLiteral("Adresse IP du serveur"), this);
     label->setBuddy(m_field);

@@ -4,6 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/services/version_service.h"
 #include "core/utils/app_exception.h"
@@ -188,7 +189,7 @@ void LoginPage::buildUi()
     m_errorLabel->hide();
     form->addWidget(m_errorLabel);
 
-    m_submitButton = new QPushButton(QStringLiteral("Se connecter"), m_form);
+    m_submitButton = new BusyButton(QStringLiteral("Se connecter"), Qt::white, m_form, 20);
     m_submitButton->setObjectName(QStringLiteral("submitButton"));
     m_submitButton->setAccessibleName(QStringLiteral("Se connecter"));
     m_submitButton->setMinimumHeight(40);
@@ -198,11 +199,6 @@ void LoginPage::buildUi()
                        "QPushButton:disabled { background-color: #80b6bb; }"
                        "QPushButton:focus { border: 2px solid #004c53; }")
             .arg(AppThemeData::primaryColor().name()));
-    auto *submitInner = new QHBoxLayout(m_submitButton);
-    submitInner->setContentsMargins(0, 0, 0, 0);
-    m_submitProgress = new ProgressRing(20, Qt::white, m_submitButton);
-    m_submitProgress->hide();
-    submitInner->addWidget(m_submitProgress, 0, Qt::AlignCenter);
     form->addSpacing(8);
     form->addWidget(m_submitButton);
 
@@ -276,9 +272,7 @@ void LoginPage::setSubmitting(bool submitting)
     m_submitting = submitting;
     m_email->setReadOnly(submitting);
     m_password->setReadOnly(submitting);
-    m_submitButton->setEnabled(!submitting);
-    m_submitButton->setText(submitting ? QString() : QStringLiteral("Se connecter"));
-    m_submitProgress->setVisible(submitting);
+    m_submitButton->setBusy(submitting);
     m_demoButton->setEnabled(!submitting);
     Q_EMIT submittingChanged(submitting);
 }

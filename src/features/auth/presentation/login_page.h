@@ -13,6 +13,7 @@ class GetForcedUserIdUseCase;
 class IAuthRepository;
 class LoginUseCase;
 class LoginWithSavedTokenUseCase;
+class BusyButton;
 class ProgressRing;
 class QLabel;
 class QLineEdit;
@@ -81,7 +82,6 @@ private:
     QLineEdit *m_password = nullptr;
     QToolButton *m_eyeButton = nullptr;
     QLabel *m_errorLabel = nullptr;
-    QPushButton *m_submitButton = nullptr;
-    ProgressRing *m_submitProgress = nullptr;
+    BusyButton *m_submitButton = nullptr;
     QPushButton *m_demoButton = nullptr;
 };

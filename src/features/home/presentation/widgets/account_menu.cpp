@@ -106,19 +106,12 @@ void pushTitledPage(const QString &title, const QString &notice)
 } // namespace
 
 AccountMenu::AccountMenu(QWidget *parent)
-    : QToolButton(parent)
+    : MenuToolButton(AppIcons::manageAccounts, 26, QStringLiteral("Compte"), parent)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("AccountMenu"));
-    setIcon(AppIcons::icon(AppIcons::manageAccounts, Qt::white));
-    setIconSize(QSize(26, 26));
-    setToolTip(QStringLiteral("Compte"));
-    setAccessibleName(QStringLiteral("Compte"));
-    setAutoRaise(true);
-    setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     m_menu->setObjectName(QStringLiteral("accountMenuPopup"));
-    setMenu(m_menu);
+    attachMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &AccountMenu::fillMenu);
 }
 

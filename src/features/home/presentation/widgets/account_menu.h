@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/presentation/menus/menu_tool_button.h"
+
 #include <QCoroTask>
-#include <QToolButton>
 
 class QMenu;
 
@@ -16,7 +17,7 @@ enum class AccountMenuAction
 
 // The account button of the home bar. Its menu is built each time it opens, so the entries
 // follow the user settings and the session mode of that moment.
-class AccountMenu final : public QToolButton
+class AccountMenu final : public MenuToolButton
 {
     Q_OBJECT
 public:

@@ -1,11 +1,10 @@
 #include "features/media/presentation/widgets/delete_media_dialog.h"
 
 #include "app/app_theme_data.h"
+#include "core/presentation/widgets/busy_button.h"
+#include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/picture_view.h"
-#include "core/presentation/widgets/progress_ring.h"
-#include "core/utils/guarded_zone.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainterPath>
@@ -67,13 +66,13 @@ QWidget *roundedThumbnail(QWidget *thumbnail, QWidget *parent)
 } // namespace
 
 DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : ActionDialog(parent,
+                   Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_deletion(std::move(deletion))
     , m_thumbnail(roundedThumbnail(thumbnail, this))
     , m_error(plainLabel(errorText, QStringLiteral("deleteErrorText"), this))
     , m_cancel(button(cancelText, QStringLiteral("cancelButton"), this))
-    , m_delete(button(deleteText, QStringLiteral("deleteButton"), this))
-    , m_ring(new ProgressRing(16, AppThemeData::errorColor(), m_delete))
+    , m_delete(new BusyButton(deleteText, AppThemeData::errorColor(), this))
 {
     setObjectName(QStringLiteral("deleteMediaDialog"));
     setWindowTitle(titleText);
@@ -81,8 +80,7 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     setAccessibleDescription(questionText);
     setModal(true);
 
-    auto *heading = plainLabel(titleText, QStringLiteral("deleteTitle"), this);
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    auto *heading = new DialogTitle(titleText, this);
     auto *question = plainLabel(questionText, QStringLiteral("deleteQuestion"), this);
 
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
@@ -93,14 +91,9 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     m_error->setSizePolicy(keepPlace);
     m_error->hide();
 
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setStyleSheet(QStringLiteral("QPushButton#deleteButton:enabled { color: %1; }")
                                 .arg(AppThemeData::errorColorName()));
-    // The ring stands where the label was, in a button that keeps its size.
-    m_delete->setMinimumWidth(m_delete->sizeHint().width());
-    auto *ringPlace = new QHBoxLayout(m_delete);
-    ringPlace->setContentsMargins(0, 0, 0, 0);
-    ringPlace->addWidget(m_ring, 0, Qt::AlignCenter);
-    m_ring->hide();
 
     m_cancel->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &DeleteMediaDialog::reject);
@@ -125,61 +118,17 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     m_cancel->setFocus();
 }
 
-void DeleteMediaDialog::reject()
+QPushButton *DeleteMediaDialog::deleteButton() const
 {
-    if (!m_busy)
-        QDialog::reject();
-}
-
-void DeleteMediaDialog::closeEvent(QCloseEvent *event)
-{
-    if (m_busy)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
+    return m_delete;
 }
 
 void DeleteMediaDialog::confirm()
 {
-    if (m_busy)
-        return;
-    setBusy(true);
-    GuardedZone::spawn(runDeletion(QPointer<DeleteMediaDialog>(this), m_deletion));
-}
-
-void DeleteMediaDialog::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_cancel->setEnabled(!busy);
-    m_delete->setEnabled(!busy);
-    m_delete->setText(busy ? QString() : deleteText);
-    m_ring->setVisible(busy);
-    if (busy)
-        m_error->hide();
-}
-
-void DeleteMediaDialog::finishDeletion(bool deleted)
-{
-    setBusy(false);
-    if (deleted) {
-        accept();
-        return;
-    }
-    m_error->show();
-    m_delete->setFocus();
-}
-
-// `deletion` is a copy held by this frame: whatever the function captured lives until the end.
-QCoro::Task<> DeleteMediaDialog::runDeletion(QPointer<DeleteMediaDialog> self, Deletion deletion)
-{
-    bool deleted = false;
-    try {
-        if (deletion)
-            co_await deletion();
-        deleted = true;
-    } catch (...) {
-        // Logged where the deletion failed; here only the message next to the picture.
-    }
-    if (self)
-        self->finishDeletion(deleted);
+    m_error->hide();
+    runAction(m_delete, {m_cancel}, m_deletion ? m_deletion : Deletion([]() -> QCoro::Task<> { co_return; }),
+              [this] {
+                  m_error->show();
+                  m_delete->setFocus();
+              });
 }

@@ -1,8 +1,10 @@
 #include "features/media/presentation/widgets/media_calendar_month_dialog.h"
 
+#include "core/presentation/widgets/dialog_title.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,12 +43,15 @@ MediaCalendarMonthDialog::MediaCalendarMonthDialog(const QDate &shown, QWidget *
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    auto *heading = new DialogTitle(title, this);
+
     auto *row = new QHBoxLayout;
     row->addWidget(m_month, 1);
     row->addWidget(m_year);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(16);
+    column->addWidget(heading);
     column->addLayout(row);
     column->addWidget(buttons);
     m_month->setFocus();

@@ -2,6 +2,7 @@
 
 #include "app/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
+#include "core/presentation/widgets/dialog_title.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,11 +25,7 @@ MediaImageErrorDialog::MediaImageErrorDialog(const QString &fileLabel, const QSt
     auto *icon = new QLabel(this);
     icon->setPixmap(
         AppIcons::pixmap(AppIcons::errorOutline, 24, AppThemeData::errorColor(), devicePixelRatioF()));
-    auto *heading = new QLabel(title, this);
-    QFont headingFont = heading->font();
-    headingFont.setWeight(QFont::DemiBold);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    heading->setFont(headingFont);
+    auto *heading = new DialogTitle(title, this);
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(8);
     headingRow->addWidget(icon);

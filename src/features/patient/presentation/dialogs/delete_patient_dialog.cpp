@@ -2,6 +2,7 @@
 
 #include "app/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
+#include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/guarded_zone.h"
 #include "features/media/domain/usecases/get_medias_use_case.h"
@@ -15,7 +16,7 @@ namespace {}
 
 DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, ConfirmAction onConfirm,
                                          std::shared_ptr<GetMediasUseCase> getMedias, QWidget *parent)
-    : QDialog(parent)
+    : ActionDialog(parent)
     , m_patient(std::move(patient))
     , m_userId(std::move(userId))
     , m_onConfirm(std::move(onConfirm))
@@ -31,11 +32,7 @@ DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, 
     setModal(true);
     setMinimumWidth(420);
 
-    auto *title = new QLabel(QStringLiteral("Suppression"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto *title = new DialogTitle(QStringLiteral("Suppression"), this);
     m_body->setObjectName(QStringLiteral("bodyText"));
     m_body->setWordWrap(true);
     m_body->hide();
@@ -107,39 +104,8 @@ void DeletePatientDialog::showCount()
     m_body->show();
 }
 
-void DeletePatientDialog::reject()
-{
-    if (!m_busy)
-        QDialog::reject();
-}
-
 void DeletePatientDialog::confirm()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_cancel->setEnabled(false);
-    m_delete->setBusy(true);
     m_error->hide();
-    GuardedZone::spawn(runConfirm());
-}
-
-QCoro::Task<> DeletePatientDialog::runConfirm()
-{
-    QPointer<DeletePatientDialog> self(this);
-    bool deleted = false;
-    try {
-        co_await m_onConfirm();
-        deleted = true;
-    } catch (const std::exception &) {
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    m_cancel->setEnabled(true);
-    m_delete->setBusy(false);
-    if (deleted)
-        accept();
-    else
-        m_error->show();
+    runAction(m_delete, {m_cancel}, m_onConfirm, [this] { m_error->show(); });
 }

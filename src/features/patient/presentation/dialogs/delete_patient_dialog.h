@@ -2,8 +2,9 @@
 
 #include "features/patient/domain/entities/patient_entity.h"
 
+#include "core/presentation/widgets/action_dialog.h"
+
 #include <QCoroTask>
-#include <QDialog>
 
 #include <functional>
 #include <memory>
@@ -16,11 +17,11 @@ class QLabel;
 
 // Confirms the deletion of a patient and its pictures, saying how many pictures go with it.
 // When they cannot be counted the dialog says so rather than claiming there are none.
-class DeletePatientDialog final : public QDialog
+class DeletePatientDialog final : public ActionDialog
 {
     Q_OBJECT
 public:
-    using ConfirmAction = std::function<QCoro::Task<>()>;
+    using ConfirmAction = Action;
 
     DeletePatientDialog(PatientEntity patient, QString userId, ConfirmAction onConfirm,
                         std::shared_ptr<GetMediasUseCase> getMedias, QWidget *parent = nullptr);
@@ -33,12 +34,8 @@ public:
 
     void confirm();
 
-protected:
-    void reject() override;
-
 private:
     QCoro::Task<> countPhotos();
-    QCoro::Task<> runConfirm();
     void showCount();
 
     PatientEntity m_patient;
@@ -52,5 +49,4 @@ private:
     BusyButton *m_delete;
     std::optional<qsizetype> m_count;
     bool m_counting = true;
-    bool m_busy = false;
 };

@@ -5,6 +5,7 @@
 #include "core/presentation/providers/state_scope.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/busy_button.h"
+#include "core/presentation/widgets/dialog_title.h"
 #include "core/utils/guarded_zone.h"
 #include "features/patient/presentation/providers/patient_list_notifier_provider.h"
 
@@ -32,7 +33,7 @@ QList<PatientEntity> listedPatients()
 } // namespace
 
 PatientFormDialog::PatientFormDialog(Options options, SubmitAction onSubmit, QWidget *parent)
-    : QDialog(parent)
+    : ActionDialog(parent)
     , m_options(std::move(options))
     , m_onSubmit(std::move(onSubmit))
     , m_lastName(new QLineEdit(m_options.initialLastName, this))
@@ -46,12 +47,7 @@ PatientFormDialog::PatientFormDialog(Options options, SubmitAction onSubmit, QWi
     setModal(true);
     setMinimumWidth(420);
 
-    auto *title = new QLabel(m_options.title, this);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto *title = new DialogTitle(m_options.title, this);
     m_swap->setObjectName(QStringLiteral("swapNames"));
     m_swap->setIcon(AppIcons::icon(AppIcons::swapHoriz));
     m_swap->setAutoRaise(true);
@@ -121,15 +117,9 @@ void PatientFormDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void PatientFormDialog::reject()
-{
-    if (!m_busy)
-        QDialog::reject();
-}
-
 void PatientFormDialog::submit()
 {
-    if (m_busy)
+    if (isBusy())
         return;
     const QString firstName = m_firstName->text().trimmed();
     const QString lastName = m_lastName->text().trimmed();
@@ -141,27 +131,17 @@ void PatientFormDialog::submit()
         showError(duplicateText);
         return;
     }
-    setBusy(true);
     m_error->hide();
-    GuardedZone::spawn(runSubmit(firstName, lastName));
-}
-
-QCoro::Task<> PatientFormDialog::runSubmit(QString firstName, QString lastName)
-{
-    QPointer<PatientFormDialog> self(this);
-    try {
-        const PatientEntity patient = co_await m_onSubmit(firstName, lastName);
-        if (!self)
-            co_return;
-        m_result = patient;
-        setBusy(false);
-        accept();
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        setBusy(false);
-        showError(m_options.failureText);
-    }
+    const QPointer<PatientFormDialog> self(this);
+    runAction(
+        m_validate, {m_lastName, m_firstName, m_swap, m_cancel},
+        [self, onSubmit = m_onSubmit, firstName, lastName]() -> QCoro::Task<> {
+            QCoro::Task<PatientEntity> submitting = onSubmit(firstName, lastName);
+            const PatientEntity patient = co_await std::move(submitting);
+            if (self)
+                self->m_result = patient;
+        },
+        [this] { showError(m_options.failureText); });
 }
 
 bool PatientFormDialog::isDuplicate(const QString &firstName, const QString &lastName) const
@@ -175,16 +155,6 @@ bool PatientFormDialog::isDuplicate(const QString &firstName, const QString &las
             return true;
     }
     return false;
-}
-
-void PatientFormDialog::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_lastName->setEnabled(!busy);
-    m_firstName->setEnabled(!busy);
-    m_swap->setEnabled(!busy);
-    m_cancel->setEnabled(!busy);
-    m_validate->setBusy(busy);
 }
 
 void PatientFormDialog::showError(const QString &text)

@@ -2,8 +2,9 @@
 
 #include "features/patient/domain/entities/patient_entity.h"
 
+#include "core/presentation/widgets/action_dialog.h"
+
 #include <QCoroTask>
-#include <QDialog>
 
 #include <functional>
 #include <optional>
@@ -16,7 +17,7 @@ class QToolButton;
 // The form shared by the create and edit dialogs: family name and first name, a swap button,
 // an error line, "Annuler" and "Valider". The submit action talks to the server; the dialog
 // closes with its patient, or stays open with the failure text so the user can retry.
-class PatientFormDialog : public QDialog
+class PatientFormDialog : public ActionDialog
 {
     Q_OBJECT
 public:
@@ -39,19 +40,15 @@ public:
     // The patient once the submit action succeeded.
     const std::optional<PatientEntity> &result() const { return m_result; }
     QString errorText() const;
-    bool isBusy() const { return m_busy; }
 
     // The validation and submission behind "Valider".
     void submit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
 private:
-    QCoro::Task<> runSubmit(QString firstName, QString lastName);
     bool isDuplicate(const QString &firstName, const QString &lastName) const;
-    void setBusy(bool busy);
     void showError(const QString &text);
 
     Options m_options;
@@ -62,6 +59,5 @@ private:
     QLabel *m_error;
     QPushButton *m_cancel;
     BusyButton *m_validate;
-    bool m_busy = false;
     std::optional<PatientEntity> m_result;
 };
