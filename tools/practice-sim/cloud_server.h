@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim_http_front.h"
+
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QObject>
@@ -38,10 +40,10 @@ public:
     bool listen(const QHostAddress &address, quint16 port, QString *problem);
 
 private:
-    void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     SimResponse answer(const SimRequest &request);
 
     Routers m_routers;
     FaultInjector &m_faults;
+    SimHttpFront m_front;
     QHttpServer m_http;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim_http_front.h"
+
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QObject>
@@ -25,12 +27,12 @@ public:
     bool listen(const QHostAddress &address, quint16 port, QString *problem);
 
 private:
-    void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     SimResponse answer(const SimRequest &request);
     void onNewWebSocket();
 
     RestRouter &m_router;
     FaultInjector &m_faults;
     EventHub &m_events;
+    SimHttpFront m_front;
     QHttpServer m_http;
 };
