@@ -5,6 +5,7 @@
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/busy_button.h"
+#include "core/presentation/widgets/error_label.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/services/version_service.h"
 #include "core/utils/app_exception.h"
@@ -179,14 +180,10 @@ void LoginPage::buildUi()
     form->addWidget(fieldLabel(QStringLiteral("Mot de passe"), m_password, m_form));
     form->addLayout(passwordRow);
 
-    m_errorLabel = new QLabel(m_form);
+    m_errorLabel = new ErrorLabel(QString(), m_form);
     m_errorLabel->setObjectName(QStringLiteral("loginError"));
     m_errorLabel->setAccessibleName(QStringLiteral("Erreur de connexion"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
-    m_errorLabel->hide();
     form->addWidget(m_errorLabel);
 
     m_submitButton = new BusyButton(QStringLiteral("Se connecter"), Qt::white, m_form, 20);

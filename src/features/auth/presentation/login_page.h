@@ -14,6 +14,7 @@ class IAuthRepository;
 class LoginUseCase;
 class LoginWithSavedTokenUseCase;
 class BusyButton;
+class ErrorLabel;
 class ProgressRing;
 class QLabel;
 class QLineEdit;
@@ -81,7 +82,7 @@ private:
     QLineEdit *m_email = nullptr;
     QLineEdit *m_password = nullptr;
     QToolButton *m_eyeButton = nullptr;
-    QLabel *m_errorLabel = nullptr;
+    ErrorLabel *m_errorLabel = nullptr;
     BusyButton *m_submitButton = nullptr;
     QPushButton *m_demoButton = nullptr;
 };

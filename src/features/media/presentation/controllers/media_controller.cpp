@@ -283,7 +283,7 @@ QMessageBox *MediaController::newBatchDeleteConfirmation(int count, QWidget *par
     QPushButton *remove = box->addButton(QStringLiteral("Supprimer"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setAccessibleName(remove->text());
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppThemeData::errorColorName()));
+    remove->setStyleSheet(AppThemeData::destructiveButtonStyleSheet());
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     return box;

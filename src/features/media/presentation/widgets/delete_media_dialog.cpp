@@ -3,6 +3,7 @@
 #include "app/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/dialog_title.h"
+#include "core/presentation/widgets/error_label.h"
 #include "core/presentation/widgets/picture_view.h"
 
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_deletion(std::move(deletion))
     , m_thumbnail(roundedThumbnail(thumbnail, this))
-    , m_error(plainLabel(errorText, QStringLiteral("deleteErrorText"), this))
+    , m_error(new ErrorLabel(errorText, this))
     , m_cancel(button(cancelText, QStringLiteral("cancelButton"), this))
     , m_delete(new BusyButton(deleteText, AppThemeData::errorColor(), this))
 {
@@ -83,17 +84,17 @@ DeleteMediaDialog::DeleteMediaDialog(QWidget *thumbnail, Deletion deletion, QWid
     auto *heading = new DialogTitle(titleText, this);
     auto *question = plainLabel(questionText, QStringLiteral("deleteQuestion"), this);
 
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
+    m_error->setObjectName(QStringLiteral("deleteErrorText"));
+    m_error->setAccessibleName(errorText);
+    m_error->setWordWrap(false);
     m_error->setAlignment(Qt::AlignHCenter);
     // Its place is kept, so that the dialog does not jump when the message appears.
     QSizePolicy keepPlace = m_error->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);
     m_error->setSizePolicy(keepPlace);
-    m_error->hide();
 
     m_delete->setObjectName(QStringLiteral("deleteButton"));
-    m_delete->setStyleSheet(QStringLiteral("QPushButton#deleteButton:enabled { color: %1; }")
-                                .arg(AppThemeData::errorColorName()));
+    m_delete->setStyleSheet(AppThemeData::destructiveButtonStyleSheet());
 
     m_cancel->setDefault(true);
     connect(m_cancel, &QPushButton::clicked, this, &DeleteMediaDialog::reject);

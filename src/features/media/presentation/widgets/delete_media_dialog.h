@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/presentation/widgets/action_dialog.h"
+#include "core/presentation/widgets/error_label.h"
 
 class BusyButton;
+
 class QLabel;
 class QPushButton;
 
@@ -33,7 +35,7 @@ private:
 
     Deletion m_deletion;
     QWidget *m_thumbnail;
-    QLabel *m_error;
+    ErrorLabel *m_error;
     QPushButton *m_cancel;
     BusyButton *m_delete;
 };

@@ -3,6 +3,7 @@
 #include "app/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/dialog_title.h"
+#include "core/presentation/widgets/error_label.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/guarded_zone.h"
 #include "features/media/domain/usecases/get_medias_use_case.h"
@@ -23,7 +24,8 @@ DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, 
     , m_getMedias(std::move(getMedias))
     , m_countRing(new ProgressRing(20, AppThemeData::primaryColor(), this))
     , m_body(new QLabel(this))
-    , m_error(new QLabel(QStringLiteral("Une erreur est survenue lors de la suppression du patient"), this))
+    , m_error(
+          new ErrorLabel(QStringLiteral("Une erreur est survenue lors de la suppression du patient"), this))
     , m_cancel(new QPushButton(QStringLiteral("Annuler"), this))
     , m_delete(new BusyButton(QStringLiteral("Supprimer"), AppThemeData::errorColor(), this))
 {
@@ -36,16 +38,12 @@ DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, 
     m_body->setObjectName(QStringLiteral("bodyText"));
     m_body->setWordWrap(true);
     m_body->hide();
-    m_error->setObjectName(QStringLiteral("errorText"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
-    m_error->hide();
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(QStringLiteral("Annuler"));
     m_cancel->setAutoDefault(false);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setAutoDefault(false);
-    m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppThemeData::errorColorName()));
+    m_delete->setStyleSheet(AppThemeData::destructiveButtonStyleSheet());
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class BusyButton;
+class ErrorLabel;
 class GetMediasUseCase;
 class ProgressRing;
 class QLabel;
@@ -44,7 +45,7 @@ private:
     std::shared_ptr<GetMediasUseCase> m_getMedias;
     ProgressRing *m_countRing;
     QLabel *m_body;
-    QLabel *m_error;
+    ErrorLabel *m_error;
     QPushButton *m_cancel;
     BusyButton *m_delete;
     std::optional<qsizetype> m_count;

@@ -6,6 +6,7 @@
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/dialog_title.h"
+#include "core/presentation/widgets/error_label.h"
 #include "core/utils/guarded_zone.h"
 #include "features/patient/presentation/providers/patient_list_notifier_provider.h"
 
@@ -39,7 +40,7 @@ PatientFormDialog::PatientFormDialog(Options options, SubmitAction onSubmit, QWi
     , m_lastName(new QLineEdit(m_options.initialLastName, this))
     , m_firstName(new QLineEdit(m_options.initialFirstName, this))
     , m_swap(new QToolButton(this))
-    , m_error(new QLabel(this))
+    , m_error(new ErrorLabel(QString(), this))
     , m_cancel(new QPushButton(QStringLiteral("Annuler"), this))
     , m_validate(new BusyButton(QStringLiteral("Valider"), AppThemeData::primaryColor(), this))
 {
@@ -64,11 +65,6 @@ PatientFormDialog::PatientFormDialog(Options options, SubmitAction onSubmit, QWi
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Nom"), m_lastName);
     fields->addRow(QStringLiteral("Prénom"), m_firstName);
-
-    m_error->setObjectName(QStringLiteral("errorText"));
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
-    m_error->hide();
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(QStringLiteral("Annuler"));
@@ -159,6 +155,5 @@ bool PatientFormDialog::isDuplicate(const QString &firstName, const QString &las
 
 void PatientFormDialog::showError(const QString &text)
 {
-    m_error->setText(text);
-    m_error->show();
+    m_error->showMessage(text);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class BusyButton;
+class ErrorLabel;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -56,7 +57,7 @@ private:
     QLineEdit *m_lastName;
     QLineEdit *m_firstName;
     QToolButton *m_swap;
-    QLabel *m_error;
+    ErrorLabel *m_error;
     QPushButton *m_cancel;
     BusyButton *m_validate;
     std::optional<PatientEntity> m_result;
