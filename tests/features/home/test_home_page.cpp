@@ -22,6 +22,7 @@
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<AccountMenuAction>)
@@ -140,6 +141,25 @@ private Q_SLOTS:
         QTRY_COMPARE(current->getCurrentPatient(*m_scope), patients[0]);
         m_navigator->pop();
         QTRY_VERIFY(!current->getCurrentPatient(*m_scope));
+    }
+
+    void returningFromAPatientKeepsTheGridPosition()
+    {
+        // A window narrow enough for the three sample patients to scroll.
+        m_navigator->resize(320, 360);
+        HomePage *home = showHome();
+        PatientListSectionData *grid = home->patientList()->grid();
+        QTRY_VERIFY(grid->verticalScrollBar()->maximum() > 0);
+        QTest::qWait(50);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        const int position = grid->verticalScrollBar()->value();
+
+        m_navigator->push(new PatientDetailPage(grid->patients().last()));
+        QTest::qWait(300);
+        m_navigator->pop();
+        QCOMPARE(m_navigator->currentPage(), home);
+        QCOMPARE(grid->verticalScrollBar()->value(), position);
+        m_navigator->resize(1280, 720);
     }
 };
 
