@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -252,6 +253,11 @@ void MediaGridView::paintEvent(QPaintEvent *)
                 painter.drawPixmap(check, AppIcons::pixmap(AppIcons::checkCircle, 48, Qt::white, ratio));
             }
             painter.restore();
+            if (hasFocus() && media.id() == m_keyboardMediaId) {
+                painter.setPen(QPen(AppThemeData::primaryColor(), 3));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRoundedRect(QRectF(tile.rect).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+            }
         }
     }
 }
@@ -337,6 +343,8 @@ void MediaGridView::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     m_pressPosition = event->position().toPoint();
+    if (const MediaEntity *media = mediaAt(m_pressPosition))
+        m_keyboardMediaId = media->id();
     QAbstractScrollArea::mousePressEvent(event);
 }
 
@@ -372,4 +380,101 @@ void MediaGridView::contextMenuEvent(QContextMenuEvent *event)
 {
     if (const MediaEntity *media = mediaAt(event->pos()))
         Q_EMIT mediaMenuRequested(*media, event->globalPos());
+}
+
+QList<QPair<int, int>> MediaGridView::mediaTiles() const
+{
+    QList<QPair<int, int>> tiles;
+    for (int g = 0; g < m_layout.size(); ++g) {
+        for (int t = 0; t < m_layout[g].tiles.size(); ++t) {
+            if (m_layout[g].tiles[t].media >= 0)
+                tiles.append({g, t});
+        }
+    }
+    return tiles;
+}
+
+void MediaGridView::moveKeyboardTile(int step)
+{
+    const QList<QPair<int, int>> tiles = mediaTiles();
+    if (tiles.isEmpty())
+        return;
+    int at = -1;
+    for (int i = 0; i < tiles.size() && at < 0; ++i) {
+        const auto [g, t] = tiles[i];
+        if (m_groups[g].medias[m_layout[g].tiles[t].media].id() == m_keyboardMediaId)
+            at = i;
+    }
+    const int next = at < 0 ? 0 : std::clamp(at + step, 0, int(tiles.size()) - 1);
+    const auto [g, t] = tiles[next];
+    m_keyboardMediaId = m_groups[g].medias[m_layout[g].tiles[t].media].id();
+    const QRect rect = m_layout[g].tiles[t].rect;
+    // The tile, and its day's header for the first row, in view.
+    const bool firstRow = rect.top() == m_layout[g].tiles.first().rect.top();
+    const int top = firstRow ? m_layout[g].header.top() : rect.top();
+    if (top < verticalScrollBar()->value())
+        verticalScrollBar()->setValue(top);
+    else if (rect.bottom() > verticalScrollBar()->value() + viewport()->height())
+        verticalScrollBar()->setValue(rect.bottom() - viewport()->height() + sideMargin);
+    viewport()->update();
+}
+
+void MediaGridView::keyPressEvent(QKeyEvent *event)
+{
+    const int columns = std::max(1, (viewport()->width() - 2 * sideMargin + gap) / (m_cellSide + gap));
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveKeyboardTile(-1);
+        return;
+    case Qt::Key_Right:
+        moveKeyboardTile(1);
+        return;
+    case Qt::Key_Up:
+        moveKeyboardTile(-columns);
+        return;
+    case Qt::Key_Down:
+        moveKeyboardTile(columns);
+        return;
+    case Qt::Key_Home:
+        m_keyboardMediaId.clear();
+        moveKeyboardTile(0);
+        return;
+    default:
+        break;
+    }
+    const QRect tile = tileRect(m_keyboardMediaId);
+    const MediaEntity *media = tile.isEmpty() ? nullptr : mediaAt(tile.center());
+    if (!media) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        Q_EMIT mediaClicked(*media);
+    else if (event->key() == Qt::Key_Menu)
+        Q_EMIT mediaMenuRequested(*media, viewport()->mapToGlobal(tile.center()));
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MediaGridView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Reached by the keyboard: start on the first tile on screen unless it is already on one.
+    const QRect tile = tileRect(m_keyboardMediaId);
+    if (tile.isEmpty() || !viewport()->rect().intersects(tile)) {
+        m_keyboardMediaId.clear();
+        for (const auto &[g, t] : mediaTiles()) {
+            if (m_layout[g].tiles[t].rect.intersects(visibleContent())) {
+                m_keyboardMediaId = m_groups[g].medias[m_layout[g].tiles[t].media].id();
+                break;
+            }
+        }
+    }
+    viewport()->update();
+}
+
+void MediaGridView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }

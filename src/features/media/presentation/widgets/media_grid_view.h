@@ -42,6 +42,8 @@ public:
     bool isAtTop() const;
     // In viewport coordinates; empty when the media is not laid out.
     QRect tileRect(const QString &mediaId) const;
+    // The media the keyboard is on; empty when none.
+    const QString &keyboardMediaId() const { return m_keyboardMediaId; }
     // Thumbnails asked for so far (the benchmark reads it).
     int thumbnailRequests() const { return m_requests; }
     // Why the media's thumbnail could not be shown; empty unless its tile shows "Erreur".
@@ -64,6 +66,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Arrows move the keyboard's tile, Enter and Space click it, the menu key opens its menu.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Tile
@@ -80,6 +86,9 @@ private:
 
     void relayout();
     const MediaEntity *mediaAt(const QPoint &viewportPoint) const;
+    // The media tiles in reading order, as (group, tile) positions in the layout.
+    QList<QPair<int, int>> mediaTiles() const;
+    void moveKeyboardTile(int step);
     void requestThumbnail(const QString &url, int side);
     void cancelInvisibleRequests();
     QRect visibleContent() const;
@@ -95,6 +104,7 @@ private:
     QSet<QString> m_selected;
     QHash<QString, std::shared_ptr<HttpCancelToken>> m_inFlight;
     QHash<QString, QString> m_failed; // address -> error text
+    QString m_keyboardMediaId;        // the tile the keyboard is on
     QPoint m_pressPosition;
     bool m_pressed = false;
     int m_requests = 0;

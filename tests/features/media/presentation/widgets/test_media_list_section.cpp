@@ -121,6 +121,37 @@ private Q_SLOTS:
         m_navigator->pop();
     }
 
+    void keyboardMovesAndClicks()
+    {
+        MediaListSection *section = openPatient(0);
+        MediaGridView *grid = section->grid();
+        const QList<MediaEntity> &firstDay = grid->groups().first().medias;
+        const auto selection = m_scope->read(mediaSelectionNotifierProvider());
+        selection->toggleSelectionMode();
+
+        grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(grid->keyboardMediaId(), firstDay.at(0).id());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->keyboardMediaId(), firstDay.at(1).id());
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(selection->selected(), QList<MediaEntity>{firstDay.at(1)});
+        QTest::keyClick(grid, Qt::Key_Left);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(selection->selectedCount(), 2);
+        // Down moves a row: as many tiles as the row holds.
+        QTest::keyClick(grid, Qt::Key_Down);
+        const int columns =
+            std::max(1, (grid->viewport()->width() - 32 + MediaGridView::gap) /
+                            (grid->tileRect(firstDay.at(0).id()).width() + MediaGridView::gap));
+        QCOMPARE(grid->keyboardMediaId(), firstDay.at(columns).id());
+        DemoScreen::screenshot(grid, QStringLiteral("patient_page_keyboard"));
+
+        selection->clearSelection();
+        selection->toggleSelectionMode();
+        m_navigator->pop();
+    }
+
     void pendingPicturesShowWithoutMedia()
     {
         // A new patient with no picture but two on their way from the camera.
