@@ -16,8 +16,8 @@ namespace {
 const QString updatesNotice = QStringLiteral("La vérification des mises à jour sera bientôt disponible.");
 }
 
-AppSupportMoreMenuButton::AppSupportMoreMenuButton(QWidget *parent)
-    : MenuToolButton(AppIcons::moreVert, 24, QStringLiteral("Menu"), parent)
+AppSupportMoreMenuButton::AppSupportMoreMenuButton(const QColor &iconColour, QWidget *parent)
+    : MenuToolButton(AppIcons::moreVert, 24, QStringLiteral("Menu"), iconColour, parent)
 {
     setObjectName(QStringLiteral("AppSupportMoreMenuButton"));
     auto *menu = new QMenu(this);

@@ -18,7 +18,8 @@ class AppSupportMoreMenuButton final : public MenuToolButton
 {
     Q_OBJECT
 public:
-    explicit AppSupportMoreMenuButton(QWidget *parent = nullptr);
+    // White on the coloured bars; pages with a light bar give a dark colour.
+    explicit AppSupportMoreMenuButton(const QColor &iconColour = Qt::white, QWidget *parent = nullptr);
 };
 
 QCoro::Task<> runAppSupportMoreMenuAction(QWidget *context, AppSupportMoreMenuAction action);

@@ -1,18 +1,22 @@
 #include "core/presentation/menus/menu_tool_button.h"
 
+#include "core/presentation/widgets/app_bar_button.h"
+
 #include <QEvent>
 #include <QMenu>
 
-MenuToolButton::MenuToolButton(AppIcons::Name icon, int iconSide, const QString &tooltip, QWidget *parent)
+MenuToolButton::MenuToolButton(AppIcons::Name icon, int iconSide, const QString &tooltip,
+                               const QColor &iconColour, QWidget *parent)
     : QToolButton(parent)
 {
-    setIcon(AppIcons::icon(icon, Qt::white));
+    setIcon(AppIcons::icon(icon, iconColour));
     setIconSize(QSize(iconSide, iconSide));
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    setFixedSize(40, 40);
+    setStyleSheet(AppBarButton::barStyleSheet(iconColour));
 }
 
 void MenuToolButton::attachMenu(QMenu *menu)

@@ -6,14 +6,15 @@
 
 class QMenu;
 
-// A white icon button of the top bars that opens a menu at once. The menu hangs from the
+// An icon button of the top bars that opens a menu at once. The menu hangs from the
 // button's right edge when the button sits in the right half of its window, so that a menu at
 // the window's edge opens inside the window instead of beyond it.
 class MenuToolButton : public QToolButton
 {
     Q_OBJECT
 public:
-    MenuToolButton(AppIcons::Name icon, int iconSide, const QString &tooltip, QWidget *parent = nullptr);
+    MenuToolButton(AppIcons::Name icon, int iconSide, const QString &tooltip, const QColor &iconColour,
+                   QWidget *parent = nullptr);
 
     // Takes `menu` (a child of this button) as the button's menu.
     void attachMenu(QMenu *menu);

@@ -9,7 +9,17 @@ AppBarButton::AppBarButton(AppIcons::Name icon, const QString &tooltip, QWidget 
     setAccessibleName(tooltip);
     setAutoRaise(true);
     setFixedSize(40, 40);
-    setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                       "QToolButton:hover, QToolButton:focus { background: rgba(255, 255, 255, 46); }"));
+    setStyleSheet(barStyleSheet());
+}
+
+QString AppBarButton::barStyleSheet(const QColor &iconColour)
+{
+    const QString veil = QStringLiteral("rgba(%1, %2, %3, 46)")
+                             .arg(iconColour.red())
+                             .arg(iconColour.green())
+                             .arg(iconColour.blue());
+    return QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                          "QToolButton:hover, QToolButton:focus, QToolButton:pressed { background: %1; }"
+                          "QToolButton::menu-indicator { image: none; }")
+        .arg(veil);
 }

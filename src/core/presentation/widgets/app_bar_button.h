@@ -11,4 +11,8 @@ class AppBarButton final : public QToolButton
     Q_OBJECT
 public:
     AppBarButton(AppIcons::Name icon, const QString &tooltip, QWidget *parent = nullptr);
+
+    // Round, with a veil of the icon's colour under the pointer or the keyboard focus, for every
+    // button on a bar.
+    static QString barStyleSheet(const QColor &iconColour = Qt::white);
 };

@@ -3,6 +3,7 @@
 #include "app/app_theme_data.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/helpers/error_display_helper.h"
+#include "core/presentation/menus/app_support_more_menu_button.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/app_exception.h"
@@ -32,7 +33,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -129,13 +129,8 @@ void SearchServerPage::buildUi()
     setAccessibleName(QStringLiteral("Recherche du serveur cabinet"));
     QStyle *st = style();
 
-    // The bar: empty but for the support menu at the right (a placeholder until it exists).
-    m_supportButton = new QToolButton(this);
-    m_supportButton->setObjectName(QStringLiteral("supportButton"));
-    m_supportButton->setText(QStringLiteral("⋮"));
-    m_supportButton->setToolTip(QStringLiteral("Support"));
-    m_supportButton->setAccessibleName(QStringLiteral("Support"));
-    m_supportButton->setEnabled(false);
+    // The bar: empty but for the support menu at the right.
+    m_supportButton = new AppSupportMoreMenuButton(QColor(0x37, 0x47, 0x4f), this);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 8, 12, 8);
     bar->addStretch(1);

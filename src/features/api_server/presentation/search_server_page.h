@@ -9,6 +9,7 @@
 #include <optional>
 
 class ApiServerConfig;
+class AppSupportMoreMenuButton;
 class DiscoverServerUseCase;
 class IApiServerRepository;
 class ILogRepository;
@@ -17,7 +18,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QToolButton;
 
 // The screen shown after sign-in while the practice server is looked for on the local network,
 // with a manual address entry when the search fails. It takes its collaborators from the
@@ -86,5 +86,5 @@ private:
     QLabel *m_errorLabel = nullptr;
     QPushButton *m_manualButton = nullptr;
     QPushButton *m_retryButton = nullptr;
-    QToolButton *m_supportButton = nullptr;
+    AppSupportMoreMenuButton *m_supportButton = nullptr;
 };

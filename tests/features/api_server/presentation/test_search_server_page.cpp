@@ -1,6 +1,7 @@
 #include "app/injection_container.h"
 #include "core/config/deployment_settings.h"
 #include "core/di/service_locator.h"
+#include "core/presentation/menus/app_support_more_menu_button.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/services/preference_store.h"
 #include "features/api_server/data/api_server_config.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 
@@ -81,6 +83,16 @@ private Q_SLOTS:
         auto *page = new SearchServerPage([] { return PracticeSimProcess::sampleUserId; });
         navigator.push(page);
         static_cast<QWidget &>(navigator).show();
+
+        // The bar's only control: the support menu.
+        auto *support = page->findChild<AppSupportMoreMenuButton *>();
+        QVERIFY(support);
+        QCOMPARE(support->accessibleName(), QStringLiteral("Menu"));
+        QStringList entries;
+        for (const QAction *entry : support->menu()->actions())
+            entries << entry->text();
+        QCOMPARE(entries, QStringList({"Ouvrir dossier logs", "Ouvrir dernier log",
+                                       "Vérifier les mises à jour", "", "Se déconnecter"}));
 
         QTRY_VERIFY_WITH_TIMEOUT(page->progressDone() >= 20, 10000);
         QVERIFY(page->isSearching());

@@ -106,7 +106,7 @@ void pushTitledPage(const QString &title, const QString &notice)
 } // namespace
 
 AccountMenu::AccountMenu(QWidget *parent)
-    : MenuToolButton(AppIcons::manageAccounts, 26, QStringLiteral("Compte"), parent)
+    : MenuToolButton(AppIcons::manageAccounts, 26, QStringLiteral("Compte"), Qt::white, parent)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("AccountMenu"));
