@@ -3,18 +3,41 @@
 #include "features/media/domain/media_constants.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
-bool newerFirst(const MediaEntity &a, const MediaEntity &b)
+
+// A media with its instant and local day worked out once: converting a date without a zone to an
+// instant looks the local zone up, too slow to do at every comparison of a sort of thousands.
+struct Dated
 {
-    return a.lastModifiedDate().toMSecsSinceEpoch() > b.lastModifiedDate().toMSecsSinceEpoch();
+    qint64 instant;
+    QDate day;
+    qsizetype index;
+};
+
+QList<Dated> datedByNewest(const QList<MediaEntity> &list, bool withDays)
+{
+    QList<Dated> dated;
+    dated.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QDateTime &date = list[i].lastModifiedDate();
+        dated.append(Dated{date.toMSecsSinceEpoch(), withDays ? date.toLocalTime().date() : QDate(), i});
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) {
+        return a.day != b.day ? a.day > b.day : a.instant > b.instant;
+    });
+    return dated;
 }
+
 } // namespace
 
 QList<MediaEntity> &MediaUtils::sortByDateDesc(QList<MediaEntity> &list)
 {
-    std::stable_sort(list.begin(), list.end(), newerFirst);
+    QList<MediaEntity> ordered;
+    ordered.reserve(list.size());
+    for (const Dated &entry : datedByNewest(list, false))
+        ordered.append(list[entry.index]);
+    list = std::move(ordered);
     return list;
 }
 
@@ -25,15 +48,13 @@ QDate MediaUtils::localDay(const MediaEntity &media)
 
 QList<MediaGroupModel> MediaUtils::groupMediaByDate(const QList<MediaEntity> &list)
 {
-    std::map<QDate, QList<MediaEntity>, std::greater<>> byDay;
-    for (const MediaEntity &media : list)
-        byDay[localDay(media)].append(media);
-
     QList<MediaGroupModel> groups;
-    groups.reserve(qsizetype(byDay.size()));
-    for (auto &[day, medias] : byDay) {
-        // startOfDay: on a day whose midnight is skipped by a clock change the day starts at 01:00.
-        groups.append(MediaGroupModel{day.startOfDay(Qt::LocalTime), sortByDateDesc(medias)});
+    for (const Dated &entry : datedByNewest(list, true)) {
+        if (groups.isEmpty() || groups.last().date.date() != entry.day) {
+            // startOfDay: on a day whose midnight is skipped by a clock change the day starts at 01:00.
+            groups.append(MediaGroupModel{entry.day.startOfDay(Qt::LocalTime), {}});
+        }
+        groups.last().medias.append(list[entry.index]);
     }
     return groups;
 }
