@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 #include <QStyleFactory>
 
 void AppThemeData::apply(QApplication &application)
@@ -19,4 +21,8 @@ void AppThemeData::apply(QApplication &application)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
     application.setFont(font);
+    // The window's icon is the tooth emblem at the left of the logo, a square as high as the logo.
+    const QPixmap logo(QStringLiteral(":/assets/icons/logo-transparent.png"));
+    if (!logo.isNull())
+        QApplication::setWindowIcon(QIcon(logo.copy(0, 0, logo.height(), logo.height())));
 }
