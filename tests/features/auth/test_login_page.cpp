@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -87,9 +88,11 @@ private Q_SLOTS:
         // The trailing blank is not sent.
         password->clear();
         QTest::keyClicks(password, PracticeSimProcess::sampleAccountPassword + QStringLiteral(" "));
+        const QPointer<LoginPage> login(page);
         QTest::keyClick(password, Qt::Key_Return);
         QTRY_COMPARE(navigator.currentPage(), next);
-        QVERIFY(page->hasNavigated());
+        // Replaced by the next page, and released with it.
+        QTRY_VERIFY(!login);
         QCOMPARE(m_currentUser->currentUserId(), PracticeSimProcess::sampleUserId);
         Navigator::setRoot(nullptr);
     }

@@ -235,7 +235,8 @@ private Q_SLOTS:
         // Without pictures the empty view takes the drops.
         MediaListSection *section = openPatient(2);
         const auto list = m_scope->read(mediaListNotifierProvider(), demoPatient(2).id());
-        for (const MediaEntity &media : list->state().value())
+        const QList<MediaEntity> medias = list->state().value(); // each removal replaces the list
+        for (const MediaEntity &media : medias)
             list->removeMedia(media);
         QCOMPARE(section->currentViewName(), "MediaListSectionEmpty");
         MediaListDropZone *zone = section->currentDropZone();
