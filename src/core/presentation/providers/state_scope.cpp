@@ -2,6 +2,7 @@
 
 void StateScope::discardSession()
 {
-    std::erase_if(m_holders, [](const auto &item) { return item.second.sessionBound; });
+    std::erase_if(m_holders,
+                  [](const auto &item) { return item.second.sessionBound || item.second.watched.expired(); });
     Q_EMIT sessionDiscarded();
 }

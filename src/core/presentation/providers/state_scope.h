@@ -11,8 +11,8 @@
 
 // The root state scope: the state holders that screens and services share, each built by its
 // provider at the first read and kept until the process ends or, for the session's holders,
-// until the session is discarded at logout. Operations that read or change shared state take
-// the scope as an argument.
+// until the session is discarded at logout (auto-disposed ones only while they are watched). Operations that
+// read or change shared state take the scope as an argument.
 class StateScope final : public QObject
 {
     Q_OBJECT
@@ -22,10 +22,11 @@ public:
     template <typename T> std::shared_ptr<T> read(const StateProvider<T> &provider, const QString &key = {})
     {
         const Key id{provider.name, key};
-        if (const auto found = m_holders.find(id); found != m_holders.end())
-            return std::static_pointer_cast<T>(found->second.holder);
+        if (std::shared_ptr<T> existing = peek(provider, key))
+            return existing;
         std::shared_ptr<T> holder = provider.create(key);
-        m_holders[id] = Entry{holder, provider.sessionBound};
+        m_holders[id] = provider.autoDispose ? Entry{nullptr, holder, provider.sessionBound}
+                                             : Entry{holder, holder, provider.sessionBound};
         return holder;
     }
 
@@ -34,7 +35,7 @@ public:
     std::shared_ptr<T> peek(const StateProvider<T> &provider, const QString &key = {}) const
     {
         const auto found = m_holders.find(Key{provider.name, key});
-        return found == m_holders.end() ? nullptr : std::static_pointer_cast<T>(found->second.holder);
+        return found == m_holders.end() ? nullptr : std::static_pointer_cast<T>(found->second.watched.lock());
     }
 
     // Drops one holder; the next read builds a new one.
@@ -56,7 +57,8 @@ private:
     using Key = std::pair<QString, QString>;
     struct Entry
     {
-        std::shared_ptr<void> holder;
+        std::shared_ptr<void> holder; // null for an auto-disposed holder: its readers keep it
+        std::weak_ptr<void> watched;
         bool sessionBound = true;
     };
     std::map<Key, Entry> m_holders;

@@ -67,6 +67,26 @@ private Q_SLOTS:
         QCOMPARE(appBuilt.count, 1);
     }
 
+    void autoDisposedHolderLivesWhileWatched()
+    {
+        StateScope scope;
+        Built built;
+        StateProvider<TextHolder> pending = provider(QStringLiteral("pending"), built, true);
+        pending.autoDispose = true;
+        auto watched = scope.read(pending, QStringLiteral("p1"));
+        watched->set(QStringLiteral("seen"));
+        QCOMPARE(scope.read(pending, QStringLiteral("p1")), watched);
+        QCOMPARE(scope.peek(pending, QStringLiteral("p1")), watched);
+
+        // The last watcher gone, the holder goes: the next read starts afresh.
+        watched.reset();
+        QVERIFY(!scope.peek(pending, QStringLiteral("p1")));
+        QCOMPARE(scope.read(pending, QStringLiteral("p1"))->value(), "p1");
+        QCOMPARE(built.count, 2);
+        scope.discardSession();
+        QCOMPARE(scope.size(), std::size_t(0));
+    }
+
     void equalValueIsNoChange()
     {
         TextHolder holder(QStringLiteral("a"));

@@ -11,7 +11,9 @@ const StateProvider<MediaListScrollDateHolder> &mediaListScrollDateProvider()
 const StateProvider<GatewayPendingMediaHolder> &gatewayPendingMediaProvider()
 {
     static const StateProvider<GatewayPendingMediaHolder> provider{
-        QStringLiteral("gatewayPendingMedia"),
-        [](const QString &) { return std::make_shared<GatewayPendingMediaHolder>(); }};
+        .name = QStringLiteral("gatewayPendingMedia"),
+        .create = [](const QString &) { return std::make_shared<GatewayPendingMediaHolder>(); },
+        .sessionBound = true,
+        .autoDispose = true};
     return provider;
 }

@@ -13,6 +13,7 @@
 // A day the media list of a patient is asked to show (set by the imports, cleared once shown).
 using MediaListScrollDateHolder = ValueStateHolder<std::optional<QDate>>;
 // The camera pictures the gateway is still delivering to a patient: file path → when first seen.
+// It lives while a screen of the patient keeps it, so a patient opened again starts with none.
 using GatewayPendingMediaHolder = ValueStateHolder<QMap<QString, QDateTime>>;
 
 const StateProvider<MediaListScrollDateHolder> &mediaListScrollDateProvider();

@@ -79,6 +79,7 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     , m_patient(std::move(patient))
     , m_scope(scope)
     , m_list(scope.read(mediaListNotifierProvider(), m_patient.id()))
+    , m_pending(scope.read(gatewayPendingMediaProvider(), m_patient.id()))
     , m_pages(new QStackedWidget(this))
     , m_loading(new StateMessageView(StateMessageView::Kind::loading,
                                      QStringLiteral("Chargement de la liste des photos..."), m_pages))
@@ -136,10 +137,9 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     column->addWidget(m_pages);
 
     const auto selection = scope.read(mediaSelectionNotifierProvider());
-    const auto pending = scope.read(gatewayPendingMediaProvider(), patientId);
     const auto scrollDate = scope.read(mediaListScrollDateProvider(), patientId);
     connect(m_list.get(), &StateHolder::changed, this, &MediaListSection::showState);
-    connect(pending.get(), &StateHolder::changed, this, &MediaListSection::showState);
+    connect(m_pending.get(), &StateHolder::changed, this, &MediaListSection::showState);
     connect(selection.get(), &StateHolder::changed, this, &MediaListSection::updateSelection);
     connect(scrollDate.get(), &StateHolder::changed, this, [this, scrollDate] {
         if (const std::optional<QDate> day = scrollDate->value()) {
@@ -202,8 +202,7 @@ void MediaListSection::showState()
         return;
     }
     const QList<MediaEntity> &medias = state.value();
-    const QMap<QString, QDateTime> pending =
-        m_scope.read(gatewayPendingMediaProvider(), m_patient.id())->value();
+    const QMap<QString, QDateTime> pending = m_pending->value();
     if (medias.isEmpty() && pending.isEmpty()) {
         m_pages->setCurrentWidget(m_emptyZone);
         m_firstId.clear();

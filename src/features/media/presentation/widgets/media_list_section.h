@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/media/domain/entities/media_entity.h"
+#include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <QCoroTask>
@@ -49,6 +50,7 @@ private:
     PatientEntity m_patient;
     StateScope &m_scope;
     std::shared_ptr<MediaListNotifier> m_list;
+    std::shared_ptr<GatewayPendingMediaHolder> m_pending; // kept while the section shows
     QStackedWidget *m_pages;
     StateMessageView *m_loading;
     StateMessageView *m_error;

@@ -24,6 +24,7 @@
 #include <QDeadlineTimer>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -154,9 +155,9 @@ private Q_SLOTS:
 
     void pendingPicturesShowWithoutMedia()
     {
-        // A new patient with no picture but two on their way from the camera.
+        // Two pictures on their way from the camera today, none taken today yet.
         const PatientEntity hugo = demoPatient(2);
-        const auto pending = m_scope->read(gatewayPendingMediaProvider(), hugo.id());
+        auto pending = m_scope->read(gatewayPendingMediaProvider(), hugo.id());
         auto *page = new PatientDetailPage(hugo);
         m_navigator->push(page);
         auto *section = page->findChild<MediaListSection *>();
@@ -167,8 +168,13 @@ private Q_SLOTS:
         QCOMPARE(section->grid()->groups().first().date.date(), QDate::currentDate());
         QVERIFY(section->grid()->groups().first().medias.isEmpty());
         QVERIFY(!section->calendar()->hasMedia(QDate::currentDate()));
-        pending->set({});
+
+        // Once no screen keeps them, the patient's pending pictures start empty again.
+        const QPointer<PatientDetailPage> closed(page);
         m_navigator->pop();
+        pending.reset();
+        QTRY_VERIFY(!closed);
+        QVERIFY(m_scope->read(gatewayPendingMediaProvider(), hugo.id())->value().isEmpty());
     }
 
     void brokenThumbnailShowsItsError()
