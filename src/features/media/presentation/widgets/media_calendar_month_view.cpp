@@ -27,6 +27,12 @@ MediaCalendarMonthView::MediaCalendarMonthView(QWidget *parent)
     QTextCharFormat heading;
     heading.setBackground(Qt::white);
     setHeaderTextFormat(heading);
+    const auto choose = [this](const QDate &day) {
+        m_chosen = day;
+        updateCells();
+    };
+    connect(this, &QCalendarWidget::clicked, this, choose);
+    connect(this, &QCalendarWidget::activated, this, choose);
 }
 
 void MediaCalendarMonthView::setDaysWithMedia(QSet<QDate> days)
@@ -41,7 +47,7 @@ void MediaCalendarMonthView::paintCell(QPainter *painter, const QRect &rect, QDa
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(rect, Qt::white);
     const bool today = date == QDate::currentDate();
-    const bool selected = date == selectedDate();
+    const bool selected = date == m_chosen;
     const bool otherMonth = date.month() != monthShown() || date.year() != yearShown();
     if (selected) {
         QColor veil = AppThemeData::primaryColor();

@@ -14,10 +14,13 @@ public:
 
     void setDaysWithMedia(QSet<QDate> days);
     bool hasMedia(const QDate &day) const { return m_days.contains(day); }
+    // The day the user chose; none until a day is clicked (Qt's own selection starts on today).
+    const QDate &chosenDay() const { return m_chosen; }
 
 protected:
     void paintCell(QPainter *painter, const QRect &rect, QDate date) const override;
 
 private:
     QSet<QDate> m_days;
+    QDate m_chosen;
 };

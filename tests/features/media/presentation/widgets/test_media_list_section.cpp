@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -199,11 +200,25 @@ private Q_SLOTS:
         m_navigator->pop();
     }
 
-    void monthTitleChoosesTheMonth()
+    void calendarChoosesDaysAndMonths()
     {
-        MediaCalendar *calendar = openPatient(0)->calendar();
-        const QDate selected = calendar->monthView()->selectedDate();
-        QCOMPARE(calendar->shownMonth(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        MediaListSection *section = openPatient(0);
+        MediaCalendar *calendar = section->calendar();
+        QVERIFY(!calendar->monthView()->chosenDay().isValid());
+        // A click on a day with pictures chooses it and shows that day in the list.
+        const QDate visit = section->grid()->groups().at(1).date.date();
+        calendar->monthView()->setCurrentPage(visit.year(), visit.month());
+        Q_EMIT calendar->monthView()->clicked(visit);
+        QCOMPARE(calendar->monthView()->chosenDay(), visit);
+        QTRY_VERIFY(!section->grid()->isAtTop());
+        QTest::qWait(400); // the 300 ms scroll
+        const int shown = section->grid()->verticalScrollBar()->value();
+        // A day without pictures is chosen but the list stays where it is.
+        QVERIFY(!calendar->hasMedia(visit.addDays(1)));
+        Q_EMIT calendar->monthView()->clicked(visit.addDays(1));
+        QTest::qWait(400);
+        QCOMPARE(section->grid()->verticalScrollBar()->value(), shown);
+        DemoScreen::screenshot(section, QStringLiteral("calendar_day_chosen"));
 
         calendar->monthTitle()->click();
         auto *dialog = m_navigator->findChild<MediaCalendarMonthDialog *>();
@@ -214,7 +229,7 @@ private Q_SLOTS:
         dialog->accept();
         QCOMPARE(calendar->shownMonth(), QDate(2031, 3, 1));
         QCOMPARE(calendar->monthTitle()->text(), "Mars 2031");
-        QCOMPARE(calendar->monthView()->selectedDate(), selected);
+        QCOMPARE(calendar->monthView()->chosenDay(), visit.addDays(1));
 
         calendar->monthTitle()->click();
         QVERIFY(DemoScreen::waitFor(
