@@ -38,7 +38,6 @@ public:
 
     bool isSubmitting() const { return m_submitting; }
     bool isAutoSigningIn() const { return m_autoSigningIn; }
-    bool hasNavigated() const { return m_navigated; }
     QString errorMessage() const;
 
     // "Se connecter" and Enter in the password: ignored while a submission runs.

@@ -145,6 +145,7 @@ void MediaGridView::relayout()
 {
     const int width = std::max(1, viewport()->width() - 2 * sideMargin);
     const int columns = std::max(1, width / minCell);
+    m_columns = columns;
     m_cellSide = std::max(16, (width - gap * (columns - 1)) / columns);
     m_layout.clear();
     int y = 0;
@@ -421,7 +422,6 @@ void MediaGridView::moveKeyboardTile(int step)
 
 void MediaGridView::keyPressEvent(QKeyEvent *event)
 {
-    const int columns = std::max(1, (viewport()->width() - 2 * sideMargin + gap) / (m_cellSide + gap));
     switch (event->key()) {
     case Qt::Key_Left:
         moveKeyboardTile(-1);
@@ -430,10 +430,10 @@ void MediaGridView::keyPressEvent(QKeyEvent *event)
         moveKeyboardTile(1);
         return;
     case Qt::Key_Up:
-        moveKeyboardTile(-columns);
+        moveKeyboardTile(-m_columns);
         return;
     case Qt::Key_Down:
-        moveKeyboardTile(columns);
+        moveKeyboardTile(m_columns);
         return;
     case Qt::Key_Home:
         m_keyboardMediaId.clear();

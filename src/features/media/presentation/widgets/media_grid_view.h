@@ -48,8 +48,6 @@ public:
     int thumbnailRequests() const { return m_requests; }
     // Why the media's thumbnail could not be shown; empty unless its tile shows "Erreur".
     QString thumbnailError(const MediaEntity &media) const;
-    // What a drag of the tile shows under the pointer: its thumbnail, 120 × 120, rounded.
-    QPixmap dragPixmap(const MediaEntity &media) const;
 
     static QString dayTitle(const QDate &day);
     static QString timeText(const QDateTime &date);
@@ -89,6 +87,8 @@ private:
     // The media tiles in reading order, as (group, tile) positions in the layout.
     QList<QPair<int, int>> mediaTiles() const;
     void moveKeyboardTile(int step);
+    // What a drag of the tile shows under the pointer: its thumbnail, 120 × 120, rounded.
+    QPixmap dragPixmap(const MediaEntity &media) const;
     void requestThumbnail(const QString &url, int side);
     void cancelInvisibleRequests();
     QRect visibleContent() const;
@@ -100,6 +100,7 @@ private:
     QList<GroupLayout> m_layout;
     int m_contentHeight = 0;
     int m_cellSide = minCell;
+    int m_columns = 1;
     bool m_selectionMode = false;
     QSet<QString> m_selected;
     QHash<QString, std::shared_ptr<HttpCancelToken>> m_inFlight;
