@@ -100,6 +100,8 @@ void DeletePatientDialog::showCount()
     m_countRing->hide();
     m_body->setText(text);
     m_body->show();
+    // The text arrives after the dialog was sized for the ring: make room for its lines.
+    adjustSize();
 }
 
 void DeletePatientDialog::confirm()
