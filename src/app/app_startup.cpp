@@ -1,6 +1,5 @@
 #include "app/app_startup.h"
 
-#include "app/app_theme_data.h"
 #include "app/background_managers.h"
 #include "app/injection_container.h"
 #include "app/localization_setup.h"
@@ -9,17 +8,18 @@
 #include "app/veltaro_application.h"
 #include "core/config/deployment_settings.h"
 #include "core/di/service_locator.h"
+#include "core/log/i_log_repository.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/services/version_service.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/presentation/login_page.h"
-#include "features/log/domain/i_log_repository.h"
 
 #include "core/cloud/cloud_auth_client.h"
 #include "core/cloud/cloud_config.h"
+#include "core/log/log_names.h"
 #include "core/utils/app_exception.h"
 #include "features/log/data/cloud_log_sink.h"
 #include "features/log/data/log_repository_impl.h"
-#include "features/log/domain/log_names.h"
 
 #include <QMessageBox>
 #include <QProcessEnvironment>
@@ -54,7 +54,6 @@ QCoro::Task<> AppStartup::run()
         installErrorReporting();
         LocalizationSetup::apply(m_application);
         co_await setupFirebase();
-        co_await setupAutoUpdater();
         showMainApp();
     } catch (const std::exception &error) {
         // Without its registry the client can show nothing: say so rather than idle without a window.
@@ -90,12 +89,6 @@ QCoro::Task<> AppStartup::setupFirebase()
     } catch (const std::exception &failure) {
         log->logWarning(sessionNotRestoredText(), &failure);
     }
-}
-
-QCoro::Task<> AppStartup::setupAutoUpdater()
-{
-    // The update feed reader takes its place here once it exists.
-    co_return;
 }
 
 void AppStartup::showMainApp()

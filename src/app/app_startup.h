@@ -24,7 +24,6 @@ public:
 private:
     void installErrorReporting();
     QCoro::Task<> setupFirebase();
-    QCoro::Task<> setupAutoUpdater();
     void showMainApp();
 
     VeltaroApplication &m_application;

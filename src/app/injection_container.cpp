@@ -12,7 +12,10 @@
 #include "core/images/decoded_picture_cache.h"
 #include "core/images/picture_file_cache.h"
 #include "core/images/picture_loader.h"
+#include "core/log/log_names.h"
+#include "core/presentation/helpers/error_text_sources.h"
 #include "core/presentation/providers/state_scope.h"
+#include "core/presentation/routes/app_routes.h"
 #include "core/presentation/widgets/picture_view.h"
 #include "core/services/device_id_service.h"
 #include "core/services/fallback_secure_store.h"
@@ -25,15 +28,18 @@
 #include "core/services/process_launcher.h"
 #include "core/services/version_service.h"
 #include "features/api_server/application/demo_mode_session_service.h"
-#include "features/api_server/data/api_server_config.h"
 #include "features/api_server/data/datasources/api_server_demo_data_source_impl.h"
 #include "features/api_server/data/datasources/api_server_remote_data_source_impl.h"
 #include "features/api_server/data/datasources/api_server_remote_data_source_router.h"
 #include "features/api_server/data/local_network_addresses.h"
 #include "features/api_server/data/repositories/api_server_repository_impl.h"
 #include "features/api_server/data/repositories/server_discovery_repository_impl.h"
+#include "features/api_server/domain/api_server_config.h"
 #include "features/api_server/domain/usecases/discover_server_use_case.h"
 #include "features/api_server/domain/usecases/init_user_use_case.h"
+#include "features/api_server/presentation/api_server_error_texts.h"
+#include "features/api_server/presentation/demo_mode_intro_page.h"
+#include "features/api_server/presentation/search_server_page.h"
 #include "features/auth/data/auth_data_source_impl.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/domain/current_user_service.h"
@@ -43,14 +49,14 @@
 #include "features/auth/domain/login_use_case.h"
 #include "features/auth/domain/login_with_saved_token_use_case.h"
 #include "features/auth/domain/logout_use_case.h"
+#include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/session_state_registry.h"
+#include "features/home/presentation/home_page.h"
 #include "features/log/data/cloud_log_sink.h"
 #include "features/log/data/log_repository_impl.h"
-#include "features/log/domain/log_names.h"
 #include "features/log/domain/open_latest_log_file_use_case.h"
 #include "features/log/domain/open_logs_folder_use_case.h"
 #include "features/media/application/media_application_service.h"
-#include "features/media/data/services/media_clipboard_service.h"
 #include "features/media/domain/usecases/delete_media_use_case.h"
 #include "features/media/domain/usecases/download_media_preview_use_case.h"
 #include "features/media/domain/usecases/download_media_raw_use_case.h"
@@ -60,7 +66,9 @@
 #include "features/media/domain/usecases/upload_edited_media_use_case.h"
 #include "features/media/domain/usecases/upload_media_use_case.h"
 #include "features/media/presentation/controllers/media_controller.h"
+#include "features/media/presentation/services/media_clipboard_service.h"
 #include "features/patient/application/patient_application_service.h"
+#include "features/patient/application/patient_current_controller.h"
 #include "features/patient/application/patient_local_update_service.h"
 #include "features/patient/domain/usecases/create_patient_use_case.h"
 #include "features/patient/domain/usecases/delete_patient_use_case.h"
@@ -69,7 +77,6 @@
 #include "features/patient/domain/usecases/notify_patient_opened_use_case.h"
 #include "features/patient/domain/usecases/update_patient_use_case.h"
 #include "features/patient/presentation/controllers/patient_controller.h"
-#include "features/patient/presentation/controllers/patient_current_controller.h"
 #include "features/user_settings/data/repositories/user_settings_repository_impl.h"
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
@@ -83,13 +90,11 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeatureAuth(locator);
     initFeatureApiServer(locator);
     initFeaturePatient(locator);
-    initFeatureImageProcessing(locator);
     initFeatureMedia(locator);
-    initFeatureGateway(locator);
-    initFeatureConnectivity(locator);
-    initFeatureApi(locator);
-    initFeatureAccessGate(locator);
+    initFeatureHome(locator);
     co_await initExternal(locator);
+    // Read before any screen shows: the first menu and the first error text depend on them.
+    co_await locator.get<UserSettingsNotifier>()->whenLoaded();
 }
 
 QCoro::Task<> InjectionContainer::initCore(ServiceLocator &locator, DeploymentSettings settings)
@@ -107,6 +112,7 @@ QCoro::Task<> InjectionContainer::initCore(ServiceLocator &locator, DeploymentSe
                                            });
         return scope;
     });
+    locator.registerSingleton(std::make_shared<ErrorTextSources>());
     locator.registerSingleton(co_await VersionService::create());
     // The logs open the folder and the file with these, so they come before the logs.
     locator.registerLazySingleton<IProcessLauncher>(
@@ -136,6 +142,10 @@ QCoro::Task<> InjectionContainer::initFeatureLog(ServiceLocator &locator)
 
 void InjectionContainer::initFeatureUserSettings(ServiceLocator &locator)
 {
+    locator.get<ErrorTextSources>()->setDetailsSwitch([&locator] {
+        return locator.isRegistered<UserSettingsNotifier>() &&
+               locator.get<UserSettingsNotifier>()->shouldShowHttpErrorDetails();
+    });
     locator.registerLazySingleton<UserSettingsNotifier>([](ServiceLocator &l) {
         return std::make_shared<UserSettingsNotifier>(l.get<LoadUserSettingsUseCase>(),
                                                       l.get<SaveUserSettingsUseCase>());
@@ -190,6 +200,7 @@ void InjectionContainer::initFeatureAuth(ServiceLocator &locator)
 
 void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
 {
+    locator.get<ErrorTextSources>()->add(std::make_shared<ApiServerErrorTexts>());
     // Stateless wrappers: every lookup makes one, all of them reach the same data source.
     locator.registerFactory<IApiServerRepository>([](ServiceLocator &l) {
         return std::make_shared<ApiServerRepositoryImpl>(l.get<IApiServerRemoteDataSource>());
@@ -254,13 +265,10 @@ void InjectionContainer::initFeaturePatient(ServiceLocator &locator)
         return std::make_shared<PatientLocalUpdateService>(l.get<PatientCurrentController>());
     });
     locator.registerFactory<PatientController>([](ServiceLocator &l) {
-        return std::make_shared<PatientController>(l.get<PatientApplicationService>(),
-                                                   l.get<GetMediasUseCase>(), l.get<GetCurrentIdUseCase>());
+        return std::make_shared<PatientController>(
+            l.get<PatientApplicationService>(), l.get<IPatientPhotoCounter>(), l.get<GetCurrentIdUseCase>());
     });
 }
-
-// Text recognition, then image analysis, then external source capture.
-void InjectionContainer::initFeatureImageProcessing(ServiceLocator &) {}
 
 void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
 {
@@ -271,6 +279,9 @@ void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
     registerServerUseCase<DownloadMediaPreviewUseCase>(locator);
     registerServerUseCase<DownloadMediaRawUseCase>(locator);
     registerServerUseCase<GetMediaUrlUseCase>(locator);
+    // The patient delete dialog counts what goes with the patient.
+    locator.registerLazySingleton<IPatientPhotoCounter>(
+        [](ServiceLocator &l) { return l.get<GetMediasUseCase>(); });
     // One picture loader for every view: pictures are fetched once per address and kept on disk,
     // decoded ones in memory; demo addresses come from the demo sample.
     locator.registerLazySingleton<PictureLoader>([](ServiceLocator &l) {
@@ -280,8 +291,7 @@ void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
             [&l](const QString &url) { return l.get<ApiServerDemoDataSourceImpl>()->bytesForUrl(url); });
     });
     locator.registerLazySingleton<LoadMediaImageBytesUseCase>([](ServiceLocator &l) {
-        return std::make_shared<LoadMediaImageBytesUseCase>(l.get<ApiServerDemoDataSourceImpl>(),
-                                                            l.get<PictureLoader>());
+        return std::make_shared<LoadMediaImageBytesUseCase>(l.get<PictureLoader>());
     });
     locator.registerLazySingleton<MediaClipboardService>(
         [](ServiceLocator &) { return std::make_shared<MediaClipboardService>(); });
@@ -311,13 +321,16 @@ void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
     });
 }
 
-void InjectionContainer::initFeatureGateway(ServiceLocator &) {}
-
-void InjectionContainer::initFeatureConnectivity(ServiceLocator &) {}
-
-void InjectionContainer::initFeatureApi(ServiceLocator &) {}
-
-void InjectionContainer::initFeatureAccessGate(ServiceLocator &) {}
+// The pages that features open across feature lines.
+void InjectionContainer::initFeatureHome(ServiceLocator &locator)
+{
+    auto routes = std::make_shared<AppRoutes>();
+    routes->define(AppRoute::login, [](const QString &) { return new LoginPage(); });
+    routes->define(AppRoute::serverSearch, [](const QString &) { return new SearchServerPage(); });
+    routes->define(AppRoute::demoIntro, [](const QString &) { return new DemoModeIntroPage(); });
+    routes->define(AppRoute::home, [](const QString &userId) { return new HomePage(userId); });
+    locator.registerSingleton(std::move(routes));
+}
 
 // The cloud project: one signed-in session shared by every cloud client. The log's own document
 // client has no error interceptor, so that a failing log write cannot log itself again.

@@ -8,7 +8,8 @@ class ServiceLocator;
 
 // Fills the service registry feature by feature, each step finished before the next starts.
 // Almost everything is a lazy singleton, so the order matters only for what is built during
-// start-up: the version service, the two logs and the preference store.
+// start-up: the version service, the two logs, the preference store and the user settings, read
+// before the first screen.
 class InjectionContainer
 {
 public:
@@ -21,12 +22,8 @@ private:
     static void initFeatureAuth(ServiceLocator &locator);
     static void initFeatureApiServer(ServiceLocator &locator);
     static void initFeaturePatient(ServiceLocator &locator);
-    static void initFeatureImageProcessing(ServiceLocator &locator);
     static void initFeatureMedia(ServiceLocator &locator);
-    static void initFeatureGateway(ServiceLocator &locator);
-    static void initFeatureConnectivity(ServiceLocator &locator);
-    static void initFeatureApi(ServiceLocator &locator);
-    static void initFeatureAccessGate(ServiceLocator &locator);
+    static void initFeatureHome(ServiceLocator &locator);
     static QCoro::Task<> initExternal(ServiceLocator &locator);
     static void registerCloud(ServiceLocator &locator);
 };

@@ -3,13 +3,8 @@
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/toast_host.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-QPointer<MainApp> currentApp;
-}
 
 MainApp::MainApp(BackgroundManagerStack managers, QWidget *homePage, QWidget *parent)
     : QWidget(parent)
@@ -23,18 +18,12 @@ MainApp::MainApp(BackgroundManagerStack managers, QWidget *homePage, QWidget *pa
     layout->addWidget(m_navigator);
     m_toastHost = new ToastHost(this); // created after the navigator so that it lies above it
     Navigator::setRoot(m_navigator);
-    currentApp = this;
     m_navigator->push(homePage);
 }
 
 MainApp::~MainApp()
 {
     m_managers.stopAll();
-}
-
-MainApp *MainApp::instance()
-{
-    return currentApp.data();
 }
 
 void MainApp::showEvent(QShowEvent *event)

@@ -21,9 +21,6 @@ public:
     ToastHost *toastHost() const { return m_toastHost; }
     const BackgroundManagerStack &managers() const { return m_managers; }
 
-    // The root application object of the process, for the toast layer of code without a screen.
-    static MainApp *instance();
-
 protected:
     void showEvent(QShowEvent *event) override;
 

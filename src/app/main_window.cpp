@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
-#include "app/app_theme_data.h"
 #include "app/main_app.h"
+#include "core/presentation/theme/app_theme_data.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -39,7 +39,6 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("Veltaro"));
         QCOMPARE(window.size(), QSize(1280, 720));
         QCOMPARE(window.minimumSize(), QSize(640, 360));
-        QCOMPARE(MainApp::instance(), app);
         QCOMPARE(Navigator::root(), app->navigator());
     }
 

@@ -2,7 +2,7 @@
 
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
-#include "features/api_server/data/api_server_config.h"
+#include "features/api_server/domain/api_server_config.h"
 #include "features/auth/domain/current_user_service.h"
 #include "support/await_task.h"
 #include "support/loopback_deployment_settings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/log/i_log_repository.h"
 #include "core/utils/app_exception.h"
-#include "features/log/domain/i_log_repository.h"
 
 #include <QList>
 

@@ -5,8 +5,8 @@
 #include "core/interceptors/cloud_http_error_logging_interceptor.h"
 #include "core/interceptors/gateway_http_error_logging_interceptor.h"
 #include "core/interceptors/http_error_logging_interceptor.h"
-#include "features/log/domain/i_log_repository.h"
-#include "features/log/domain/log_names.h"
+#include "core/log/i_log_repository.h"
+#include "core/log/log_names.h"
 
 using namespace std::chrono_literals;
 

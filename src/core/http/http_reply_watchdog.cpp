@@ -102,7 +102,10 @@ void HttpReplyWatchdog::restartTimer()
 
 void HttpReplyWatchdog::abortFor(HttpFailure::Kind reason)
 {
-    if (m_phase == Phase::Done || !m_reply || m_reply->isFinished())
+    // A reply that already failed by itself is only waiting to report its end: aborting it would
+    // fail it a second time (Qt warns "this method must only be called once").
+    if (m_phase == Phase::Done || !m_reply || m_reply->isFinished() ||
+        m_reply->error() != QNetworkReply::NoError)
         return;
     m_abortReason = reason;
     m_reply->abort();

@@ -3,11 +3,13 @@
 #include "core/http/http_client.h"
 #include "core/images/picture_ticket.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkCacheMetaData>
 #include <QNetworkDiskCache>
 #include <QStandardPaths>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -45,7 +47,34 @@ QNetworkCacheMetaData metaDataFor(const QUrl &url, const QByteArray &contentType
     return metaData;
 }
 
+void storeOn(QNetworkDiskCache &disk, const QUrl &url, const QByteArray &contentType, const QByteArray &bytes)
+{
+    // Null when the picture alone would take most of the budget: then it is simply not kept.
+    QIODevice *const device = disk.prepare(metaDataFor(url, contentType));
+    if (!device)
+        return;
+    if (device->write(bytes) != bytes.size()) {
+        disk.remove(url);
+        return;
+    }
+    disk.insert(device);
+}
+
+std::optional<QByteArray> readFrom(QNetworkDiskCache &disk, const QUrl &url)
+{
+    const std::unique_ptr<QIODevice> device(disk.data(url));
+    if (!device)
+        return std::nullopt;
+    return device->readAll();
+}
+
 } // namespace
+
+template <typename Work> auto PictureFileCache::onDisk(Work work)
+{
+    return QtConcurrent::run(&m_diskThread,
+                             [disk = m_disk.get(), work = std::move(work)] { return work(*disk); });
+}
 
 QString PictureFileCache::defaultFolder()
 {
@@ -55,15 +84,22 @@ QString PictureFileCache::defaultFolder()
 PictureFileCache::PictureFileCache(std::shared_ptr<HttpClient> http, QString folder, qint64 budgetBytes)
     : m_http(std::move(http))
     , m_folder(std::move(folder))
+    , m_budgetBytes(budgetBytes)
     , m_disk(std::make_unique<QNetworkDiskCache>())
 {
-    QDir().mkpath(m_folder);
-    m_disk->setCacheDirectory(m_folder);
-    m_disk->setMaximumCacheSize(budgetBytes);
+    m_diskThread.setMaxThreadCount(1);
+    m_diskThread.setObjectName(QStringLiteral("picture disk cache"));
+    onDisk([folder = m_folder, budgetBytes](QNetworkDiskCache &disk) {
+        QDir().mkpath(folder);
+        disk.setCacheDirectory(folder);
+        disk.setMaximumCacheSize(budgetBytes);
+    });
 }
 
 PictureFileCache::~PictureFileCache()
 {
+    // The disk thread finishes what it was given before the cache it works on goes.
+    m_diskThread.waitForDone();
     // Those still waiting for a download end with a failure rather than hang.
     const auto pending = std::exchange(m_downloads, {});
     for (const auto &tickets : pending) {
@@ -75,20 +111,18 @@ PictureFileCache::~PictureFileCache()
 
 QCoro::Task<QByteArray> PictureFileCache::fetch(QUrl url)
 {
-    if (std::optional<QByteArray> bytes = stored(url))
+    if (std::optional<QByteArray> bytes = co_await stored(url))
         co_return *bytes;
     if (m_downloads.contains(url)) {
         const std::shared_ptr<PictureTicket> ticket = joinDownload(url);
-        QCoro::Task<> download = PictureTicket::wait(ticket);
-        co_await std::move(download);
+        co_await PictureTicket::wait(ticket);
         co_return QByteArray(ticket->bytes());
     }
     m_downloads.insert(url, std::vector<std::shared_ptr<PictureTicket>>());
     std::exception_ptr failure;
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> exchange = m_http->get(url, pictureRequest());
-        response = co_await std::move(exchange);
+        response = co_await m_http->get(url, pictureRequest());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -97,7 +131,9 @@ QCoro::Task<QByteArray> PictureFileCache::fetch(QUrl url)
         std::rethrow_exception(failure);
     }
     if (isComplete(response))
-        store(url, response.contentType(), response.body);
+        onDisk([url, contentType = response.contentType(), body = response.body](QNetworkDiskCache &disk) {
+            storeOn(disk, url, contentType, body);
+        });
     settleDownload(url, response.body);
     co_return std::move(response.body);
 }
@@ -121,48 +157,31 @@ void PictureFileCache::failDownload(const QUrl &url, std::exception_ptr failure)
         ticket->fail(failure);
 }
 
-void PictureFileCache::store(const QUrl &url, const QByteArray &contentType, const QByteArray &bytes)
+QCoro::Task<std::optional<QByteArray>> PictureFileCache::stored(QUrl url)
 {
-    // Null when the picture alone would take most of the budget: then it is simply not kept.
-    QIODevice *const device = m_disk->prepare(metaDataFor(url, contentType));
-    if (!device)
-        return;
-    if (device->write(bytes) != bytes.size()) {
-        m_disk->remove(url);
-        return;
-    }
-    m_disk->insert(device);
+    QFuture<std::optional<QByteArray>> reading =
+        onDisk([url](QNetworkDiskCache &disk) { return readFrom(disk, url); });
+    co_return co_await reading;
 }
 
-std::optional<QByteArray> PictureFileCache::stored(const QUrl &url) const
+QCoro::Task<bool> PictureFileCache::contains(QUrl url)
 {
-    const std::unique_ptr<QIODevice> device(m_disk->data(url));
-    if (!device)
-        return std::nullopt;
-    return device->readAll();
-}
-
-bool PictureFileCache::contains(const QUrl &url) const
-{
-    return m_disk->metaData(url).isValid();
+    QFuture<bool> looking = onDisk([url](QNetworkDiskCache &disk) { return disk.metaData(url).isValid(); });
+    co_return co_await looking;
 }
 
 void PictureFileCache::remove(const QUrl &url)
 {
-    m_disk->remove(url);
+    onDisk([url](QNetworkDiskCache &disk) { disk.remove(url); });
 }
 
 void PictureFileCache::clear()
 {
-    m_disk->clear();
+    onDisk([](QNetworkDiskCache &disk) { disk.clear(); });
 }
 
-qint64 PictureFileCache::budgetBytes() const
+QCoro::Task<qint64> PictureFileCache::sizeOnDisk()
 {
-    return m_disk->maximumCacheSize();
-}
-
-qint64 PictureFileCache::sizeOnDisk() const
-{
-    return m_disk->cacheSize();
+    QFuture<qint64> measuring = onDisk([](QNetworkDiskCache &disk) { return disk.cacheSize(); });
+    co_return co_await measuring;
 }

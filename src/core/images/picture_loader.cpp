@@ -129,22 +129,19 @@ QCoro::Task<QByteArray> PictureLoader::bytes(QString url)
     // The download may outlive the caller's own hold on the loader.
     const std::shared_ptr<PictureLoader> self = shared_from_this();
     const QUrl address(url);
-    if (std::optional<QByteArray> stored = m_files->stored(address))
+    if (std::optional<QByteArray> stored = co_await m_files->stored(address))
         co_return std::move(*stored);
-    QCoro::Task<bool> turn = m_downloads.acquire(std::function<bool()>());
-    if (!co_await std::move(turn))
+    if (!co_await m_downloads.acquire(std::function<bool()>()))
         std::rethrow_exception(cancelledFailure(url));
     const DownloadSlot slot(m_downloads);
-    QCoro::Task<QByteArray> download = m_files->fetch(address);
-    co_return co_await std::move(download);
+    co_return co_await m_files->fetch(address);
 }
 
 QCoro::Task<QImage> PictureLoader::load(QString url, QSize maxSize, PictureFit fit,
                                         std::shared_ptr<HttpCancelToken> cancel)
 {
     const std::shared_ptr<PictureTicket> ticket = join(url, normalisedBox(maxSize), fit, cancel);
-    QCoro::Task<> answer = PictureTicket::wait(ticket);
-    co_await std::move(answer);
+    co_await PictureTicket::wait(ticket);
     co_return QImage(ticket->image());
 }
 
@@ -210,10 +207,7 @@ QCoro::Task<> PictureLoader::run(std::shared_ptr<PictureLoader> self, std::share
     std::optional<QByteArray> bytes;
     std::exception_ptr failure;
     try {
-        // Every awaited call here is made in a statement of its own: awaited in the same
-        // expression, g++ 12 released the copies of its arguments twice.
-        QCoro::Task<std::optional<QByteArray>> fetching = self->bytesFor(flight);
-        bytes = co_await std::move(fetching);
+        bytes = co_await self->bytesFor(flight);
     } catch (...) {
         failure = loadFailure(std::current_exception(), flight->url);
     }
@@ -245,14 +239,13 @@ QCoro::Task<std::optional<QByteArray>> PictureLoader::bytesFor(std::shared_ptr<F
     if (isDemoUrl(flight->url))
         co_return demoBytes(flight->url);
     const QUrl address(flight->url);
-    if (std::optional<QByteArray> stored = m_files->stored(address))
+    if (std::optional<QByteArray> stored = co_await m_files->stored(address))
         co_return stored;
     QCoro::Task<bool> turn = m_downloads.acquire([flight] { return !flight->tickets.empty(); });
     if (!co_await std::move(turn))
         co_return std::nullopt;
     const DownloadSlot slot(m_downloads);
-    QCoro::Task<QByteArray> download = m_files->fetch(address);
-    co_return co_await std::move(download);
+    co_return co_await m_files->fetch(address);
 }
 
 QByteArray PictureLoader::demoBytes(const QString &url) const

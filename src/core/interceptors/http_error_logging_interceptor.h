@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/http/http_interceptor.h"
-#include "features/log/domain/i_log_repository.h"
+#include "core/log/i_log_repository.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "core/services/file_system_service.h"
 
-#include "features/log/domain/i_log_repository.h"
+#include "core/log/i_log_repository.h"
 
 #include <QDir>
 

@@ -41,7 +41,10 @@ QString verb(Operation operation)
 [[noreturn]] void fail(Operation operation, const QKeychain::Job &job)
 {
     throw SecureStoreException(QStringLiteral("The credential store could not %1 the entry \"%2\": %3")
-                                   .arg(verb(operation), job.key(), job.errorString()));
+                                   .arg(verb(operation), job.key(), job.errorString()),
+                               job.error() == QKeychain::NoBackendAvailable
+                                   ? SecureStoreException::Reason::unavailable
+                                   : SecureStoreException::Reason::refused);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "core/services/secure_store_exception.h"
 
-SecureStoreException::SecureStoreException(QString message)
+SecureStoreException::SecureStoreException(QString message, Reason reason)
     : AppException(std::move(message))
+    , m_reason(reason)
 {}
 
 QString SecureStoreException::toString() const

@@ -21,6 +21,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Whether the file cache holds the picture, asked as the loader asks it: on its disk thread.
+bool isStored(PictureFileCache &files, const QUrl &url)
+{
+    const auto found = awaitTask(files.contains(url));
+    return found.succeeded() && *found.value;
+}
+
+bool isStored(const std::shared_ptr<PictureFileCache> &files, const QUrl &url)
+{
+    return isStored(*files, url);
+}
+
 // A real JPEG: left half `left`, right half `right`, so that a turn shows in the pixels.
 QByteArray jpegBytes(QSize size, QColor left = Qt::red, QColor right = Qt::blue)
 {
@@ -133,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(first.succeeded());
         QVERIFY(!first.value->isNull());
         QCOMPARE(fixture.server.requests().size(), 1);
-        QVERIFY(fixture.files->contains(QUrl(url)));
+        QVERIFY(isStored(fixture.files, QUrl(url)));
 
         QCoro::Task<QImage> again = fixture.loader->load(url, QSize(200, 200));
         QVERIFY(again.isReady()); // no suspension: straight from memory
@@ -154,9 +166,11 @@ private Q_SLOTS:
         QVERIFY(fromDisk.succeeded());
         QCOMPARE(fixture.server.requests().size(), 1);
 
-        // The files outlive the process: a new cache over the same folder has them.
+        // The files outlive the process: a new cache over the same folder has them (once this
+        // cache's disk thread wrote them, which its own answer waits for).
+        QVERIFY(isStored(fixture.files, QUrl(url)));
         PictureFileCache reopened(nullptr, fixture.folder.path());
-        QVERIFY(reopened.contains(QUrl(url)));
+        QVERIFY(isStored(reopened, QUrl(url)));
         const auto bytes = awaitTask(reopened.fetch(QUrl(url)));
         QCOMPARE(*bytes.value, fixture.pictures.value("/a.jpg", jpegBytes(QSize(1600, 1200))));
     }
@@ -172,9 +186,9 @@ private Q_SLOTS:
 
         fixture.loader->evict(url);
         QVERIFY(!fixture.memory->contains(url));
-        QVERIFY(!fixture.files->contains(QUrl(url)));
+        QVERIFY(!isStored(fixture.files, QUrl(url)));
         QVERIFY(fixture.memory->contains(other));
-        QVERIFY(fixture.files->contains(QUrl(other)));
+        QVERIFY(isStored(fixture.files, QUrl(other)));
 
         QVERIFY(awaitTask(fixture.loader->load(url, QSize(200, 200))).succeeded());
         QCOMPARE(fixture.requestsFor("/a.jpg"), 2);
@@ -272,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(bytes.succeeded());
         QVERIFY(bytes.value->startsWith("\xff\xd8"));
         QCOMPARE(fixture.server.requests().size(), 0);
-        QVERIFY(!fixture.files->contains(QUrl(url)));
+        QVERIFY(!isStored(fixture.files, QUrl(url)));
     }
 
     void demoSourceFailureReachesTheCaller()
@@ -320,7 +334,7 @@ private Q_SLOTS:
             QVERIFY(bad);
             QCOMPARE(bad->statusCode(), status);
             // Only complete successful answers are kept.
-            QVERIFY(!fixture.files->contains(QUrl(url)));
+            QVERIFY(!isStored(fixture.files, QUrl(url)));
         }
         QCOMPARE(fixture.memory->count(), 0);
         QCOMPARE(fixture.loader->loadsInFlight(), 0);
@@ -351,8 +365,9 @@ private Q_SLOTS:
         for (int index = 0; index < 6; ++index)
             loads.push_back(countWhenDone(
                 fixture.loader->load(fixture.url(u"/p%1.jpg"_s.arg(index)), QSize(64, 64)), &finished));
+        // Each load first looks on disk (on the cache's disk thread), then queues for a download.
+        QTRY_COMPARE(fixture.loader->downloadsWaiting(), 4);
         QCOMPARE(fixture.loader->downloadsRunning(), 2);
-        QCOMPARE(fixture.loader->downloadsWaiting(), 4);
         QTRY_COMPARE_WITH_TIMEOUT(finished, 6, 10000);
 
         QCOMPARE(mostUnanswered, 2);

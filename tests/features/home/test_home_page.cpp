@@ -6,10 +6,12 @@
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/auth/domain/current_user_service.h"
 #include "features/home/presentation/home_page.h"
+#include "features/home/presentation/pages/patient_detail_app_bar.h"
+#include "features/home/presentation/pages/patient_detail_page.h"
 #include "features/home/presentation/widgets/account_menu.h"
-#include "features/patient/presentation/controllers/patient_current_controller.h"
-#include "features/patient/presentation/pages/patient_detail_app_bar.h"
-#include "features/patient/presentation/pages/patient_detail_page.h"
+#include "features/media/application/providers/media_list_notifier_provider.h"
+#include "features/media/presentation/widgets/media_grid_view.h"
+#include "features/patient/application/patient_current_controller.h"
 #include "features/patient/presentation/providers/patient_list_view_providers.h"
 #include "features/patient/presentation/widgets/patient_list_app_bar.h"
 #include "features/patient/presentation/widgets/patient_list_section.h"
@@ -22,8 +24,13 @@
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(QList<AccountMenuAction>)
 
@@ -36,6 +43,28 @@ QStringList gridNames(PatientListSection *section)
         names << patient.fullName();
     return names;
 }
+
+QMenu *shownMenu()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+// Some desktops activate an item of a list on a single click.
+class SingleClickStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *answer) const override
+    {
+        if (hint == QStyle::SH_ItemView_ActivateItemOnSingleClick)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
 
 } // namespace
 
@@ -141,6 +170,69 @@ private Q_SLOTS:
         QTRY_COMPARE(current->getCurrentPatient(*m_scope), patients[0]);
         m_navigator->pop();
         QTRY_VERIFY(!current->getCurrentPatient(*m_scope));
+    }
+
+    void oneClickOpensOnePatientPage()
+    {
+        HomePage *home = showHome();
+        PatientListSectionData *grid = home->patientList()->grid();
+        SingleClickStyle style;
+        grid->setStyle(&style);
+        QSignalSpy opened(grid, &PatientListSectionData::patientActivated);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->tileRect(0).center());
+        QCOMPARE(opened.count(), 1);
+        grid->setStyle(nullptr);
+        QTRY_COMPARE(m_navigator->depth(), 2);
+        m_navigator->pop();
+        QTest::qWait(300);
+    }
+
+    // The navigation comes while a tile menu is open, as when the page fades out under a right
+    // click or is replaced from the background: the menu goes with the page, nothing uses it later.
+    void aMenuOpenOverALeavingPageGoesWithIt()
+    {
+        HomePage *home = showHome();
+        const PatientEntity patient = home->patientList()->grid()->patients().first();
+        const QPointer<PatientDetailPage> page = new PatientDetailPage(patient);
+        m_navigator->push(page);
+        const auto medias = m_scope->read(mediaListNotifierProvider(), patient.id());
+        QTRY_VERIFY(medias->state().hasData() && !medias->state().value().isEmpty());
+        auto *grid = page->findChild<MediaGridView *>();
+        QVERIFY(grid);
+
+        QTimer::singleShot(100, m_navigator, [this] { m_navigator->pop(); });
+        Q_EMIT grid->mediaMenuRequested(medias->state().value().first(), grid->mapToGlobal(QPoint(60, 60)));
+        QTRY_VERIFY(shownMenu());
+        QTRY_VERIFY(!page);
+        QVERIFY(!shownMenu());
+        QCOMPARE(m_navigator->currentPage(), home);
+    }
+
+    // A page that fades out takes no input: the second of two quick clicks on "Retour" lands on
+    // the leaving page, not on the page below, and leaves one page only.
+    void twoQuickClicksOnRetourLeaveOnePage()
+    {
+        HomePage *home = showHome();
+        const QList<PatientEntity> patients = home->patientList()->grid()->patients();
+        m_navigator->push(new PatientDetailPage(patients[0]));
+        auto *top = new PatientDetailPage(patients[1]);
+        m_navigator->push(top);
+        QTest::qWait(300);
+        QToolButton *back = nullptr;
+        for (QToolButton *button : top->appBar()->findChildren<QToolButton *>()) {
+            if (button->accessibleName() == QLatin1String("Retour"))
+                back = button;
+        }
+        QVERIFY(back);
+        QWindow *window = m_navigator->window()->windowHandle();
+        QVERIFY(window);
+        const QPoint onBack = back->mapTo(m_navigator->window(), back->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, onBack);
+        QTest::mouseClick(window, Qt::LeftButton, {}, onBack);
+        QTest::qWait(400);
+        QCOMPARE(m_navigator->depth(), 2);
+        m_navigator->pop();
+        QTest::qWait(300);
     }
 
     void returningFromAPatientKeepsTheGridPosition()

@@ -198,6 +198,22 @@ private Q_SLOTS:
         QTRY_VERIFY(notifier->isLoaded());
         QCOMPARE(notifier->state(), UserSettingsEntity{});
     }
+
+    // Read during start-up: the first screen (the account menu's first opening, the first error
+    // text) already sees the stored switches.
+    void theStoredSwitchesAreReadBeforeTheFirstScreen()
+    {
+        const auto store = PreferenceStore::openDefault();
+        store->setValue(u"showTestsMenu"_s, true);
+        store->sync();
+        ServiceLocator locator;
+        QVERIFY(awaitTask(InjectionContainer::init(locator, loopbackDeploymentSettings())).succeeded());
+        const auto notifier = locator.get<UserSettingsNotifier>();
+        QVERIFY(notifier->isLoaded());
+        QCOMPARE(notifier->state(), UserSettingsEntity{.showTestsMenu = true});
+        store->remove(u"showTestsMenu"_s);
+        store->sync();
+    }
 };
 
 VELTARO_TEST_MAIN(TestUserSettings)

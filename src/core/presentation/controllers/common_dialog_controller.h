@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoroTask>
+
 class QWidget;
 
 // The shared confirmation dialogs.
@@ -7,6 +9,6 @@ class CommonDialogController
 {
 public:
     // "Déconnexion": true when the user chooses "Me déconnecter", false for "Annuler" or when the
-    // dialog is dismissed otherwise. Blocks in the dialog's own event loop until answered.
-    static bool showConfirmationDialog(QWidget *context);
+    // dialog is dismissed otherwise, or goes with its window. Waits without a nested event loop.
+    static QCoro::Task<bool> showConfirmationDialog(QWidget *context);
 };

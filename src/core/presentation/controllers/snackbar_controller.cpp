@@ -1,7 +1,7 @@
 #include "core/presentation/controllers/snackbar_controller.h"
 
-#include "app/main_app.h"
 #include "core/presentation/helpers/error_display_helper.h"
+#include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/toast_host.h"
 
 #include <QDebug>
@@ -13,8 +13,9 @@ ToastHost *SnackbarController::hostFor(QWidget *context)
         if (auto *host = context->window()->findChild<ToastHost *>())
             return host;
     }
-    if (const MainApp *app = MainApp::instance())
-        return app->toastHost();
+    // Code without a screen of its own shows its toasts over the root navigator's window.
+    if (const Navigator *root = Navigator::root())
+        return root->window()->findChild<ToastHost *>();
     return nullptr;
 }
 

@@ -7,9 +7,6 @@
 #include "core/utils/json_format_exception.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/json_utils.h"
-#include "features/api_server/data/models/server_error_model.h"
-#include "features/api_server/domain/api_server_exception.h"
-#include "features/user_settings/presentation/user_settings_notifier.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -25,33 +22,6 @@ const QChar lineBreak = QLatin1Char('\n');
 QString twoLines(const QString &first, const QString &second)
 {
     return first + lineBreak + second;
-}
-
-// The French text for one of the practice server's own codes; none for the others.
-std::optional<QString> codeText(const QString &code, const QString &serverMessage)
-{
-    if (code == u"USER_NOT_FOUND")
-        return twoLines(QStringLiteral("Utilisateur introuvable."),
-                        QStringLiteral("Le dossier utilisateur n'existe pas encore sur le serveur. Veuillez "
-                                       "créer un patient pour initialiser votre dossier."));
-    if (code == u"PATIENT_NOT_FOUND")
-        return twoLines(QStringLiteral("Patient introuvable."),
-                        QStringLiteral("Le patient demandé n'existe pas sur le serveur."));
-    if (code == u"INVALID_REQUEST")
-        return twoLines(QStringLiteral("Requête invalide."), serverMessage);
-    if (code == u"INTERNAL_ERROR")
-        return twoLines(
-            QStringLiteral("Erreur interne du serveur."),
-            QStringLiteral("Une erreur s'est produite côté serveur. Veuillez réessayer plus tard."));
-    if (code == u"UNAUTHORIZED")
-        return twoLines(
-            QStringLiteral("Non autorisé."),
-            QStringLiteral("Vous n'avez pas les permissions nécessaires pour effectuer cette action."));
-    if (code == u"MEDIA_ALREADY_EXISTS")
-        return QStringLiteral("Ce fichier existe déjà pour ce patient.");
-    if (code == u"UNKNOWN_ERROR")
-        return twoLines(QStringLiteral("Erreur inconnue."), serverMessage);
-    return std::nullopt;
 }
 
 QString kindText(HttpFailure::Kind kind)
@@ -150,47 +120,63 @@ QString headersText(const HttpHeaders &headers)
 
 } // namespace
 
-ErrorDisplayHelper::ErrorDisplayHelper()
-    : ErrorDisplayHelper(DetailsSwitch(&ErrorDisplayHelper::registryShowsHttpErrorDetails))
-{}
-
-ErrorDisplayHelper::ErrorDisplayHelper(DetailsSwitch showHttpErrorDetails)
-    : m_showHttpErrorDetails(std::move(showHttpErrorDetails))
-{}
-
-ErrorDisplayHelper::ErrorDisplayHelper(std::shared_ptr<const UserSettingsNotifier> settings)
-    : ErrorDisplayHelper(DetailsSwitch(
-          [settings = std::move(settings)] { return settings && settings->shouldShowHttpErrorDetails(); }))
-{}
-
-bool ErrorDisplayHelper::registryShowsHttpErrorDetails()
+namespace {
+// The registry's sources; none while it has no ErrorTextSources (early start-up, bare tests).
+std::shared_ptr<ErrorTextSources> registrySources()
 {
-    try {
-        ServiceLocator &locator = sl();
-        return locator.isRegistered<UserSettingsNotifier>() &&
-               locator.get<UserSettingsNotifier>()->shouldShowHttpErrorDetails();
-    } catch (const std::exception &) {
-        return false; // the registry is not complete yet (start-up): no details
-    }
+    ServiceLocator &locator = sl();
+    return locator.isRegistered<ErrorTextSources>() ? locator.get<ErrorTextSources>() : nullptr;
+}
+} // namespace
+
+ErrorDisplayHelper::ErrorDisplayHelper() = default;
+
+ErrorDisplayHelper::ErrorDisplayHelper(Sources sources, DetailsSwitch showHttpErrorDetails)
+    : m_sources(std::move(sources))
+    , m_showHttpErrorDetails(std::move(showHttpErrorDetails))
+{}
+
+bool ErrorDisplayHelper::showsDetails() const
+{
+    if (m_sources)
+        return m_showHttpErrorDetails && m_showHttpErrorDetails();
+    const auto registry = registrySources();
+    return registry && registry->showsHttpErrorDetails();
+}
+
+ErrorDisplayHelper::Sources ErrorDisplayHelper::sources() const
+{
+    if (m_sources)
+        return *m_sources;
+    const auto registry = registrySources();
+    return registry ? registry->sources() : Sources();
+}
+
+std::optional<QString> ErrorDisplayHelper::sourceText(const std::exception &error) const
+{
+    const bool details = showsDetails();
+    for (const ErrorTextSources::Source &source : sources())
+        if (std::optional<QString> text = source->textFor(error, details))
+            return text;
+    return std::nullopt;
+}
+
+std::optional<QString> ErrorDisplayHelper::bodySourceText(const QJsonObject &body) const
+{
+    const bool details = showsDetails();
+    for (const ErrorTextSources::Source &source : sources())
+        if (std::optional<QString> text = source->textForErrorBody(body, details))
+            return text;
+    return std::nullopt;
 }
 
 QString ErrorDisplayHelper::getErrorMessage(const std::exception &error) const
 {
-    if (const auto *server = dynamic_cast<const ApiServerException *>(&error))
-        return serverCodeMessage(server->code(), server->message());
+    if (std::optional<QString> text = sourceText(error))
+        return *text;
     if (const auto *failure = dynamic_cast<const HttpFailure *>(&error))
         return failureMessage(*failure);
     return errorText(error);
-}
-
-QString ErrorDisplayHelper::serverCodeMessage(const QString &code, const QString &serverMessage) const
-{
-    const std::optional<QString> text = codeText(code, serverMessage);
-    if (!text)
-        return serverMessage;
-    if (m_showHttpErrorDetails() && !text->contains(serverMessage))
-        return *text + lineBreak + lineBreak + serverMessage;
-    return *text;
 }
 
 QString ErrorDisplayHelper::failureMessage(const HttpFailure &failure) const
@@ -212,10 +198,8 @@ QString ErrorDisplayHelper::unknownFailureMessage(const HttpFailure &failure) co
         return unknownText(failure.message());
     try {
         std::rethrow_exception(unknown->cause());
-    } catch (const ApiServerException &server) {
-        return serverCodeMessage(server.code(), server.message());
     } catch (const std::exception &cause) {
-        return unknownText(errorText(cause));
+        return sourceText(cause).value_or(unknownText(errorText(cause)));
     } catch (...) {
         return unknownText(failure.message());
     }
@@ -227,12 +211,8 @@ QString ErrorDisplayHelper::badResponseMessage(const HttpFailure &failure) const
     const QJsonValue json = failure.response() ? bodyJson(failure.response()->body) : QJsonValue();
     if (json.isObject()) {
         const QJsonObject object = json.toObject();
-        try {
-            const ServerErrorModel model = ServerErrorModel::fromJson(object);
-            return serverCodeMessage(model.error.code, model.error.message);
-        } catch (const std::exception &) {
-            // not the practice server's record: perhaps the gateway's
-        }
+        if (std::optional<QString> text = bodySourceText(object))
+            return *text;
         try {
             return gatewayErrorMessage(object);
         } catch (const std::exception &error) {
@@ -245,7 +225,7 @@ QString ErrorDisplayHelper::badResponseMessage(const HttpFailure &failure) const
 
 QString ErrorDisplayHelper::debugBlock(const HttpFailure &failure) const
 {
-    if (!m_showHttpErrorDetails())
+    if (!showsDetails())
         return {};
     const HttpRequest &request = failure.request();
     QStringList lines{QStringLiteral("---- HTTP debug information ----"),

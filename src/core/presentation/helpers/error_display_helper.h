@@ -1,43 +1,47 @@
 #pragma once
 
+#include "core/presentation/helpers/error_text_sources.h"
+
 #include <QString>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HttpBadResponse;
 class HttpFailure;
-class UserSettingsNotifier;
 
-// Turns any failure into the French text shown to the user. With the user setting
-// "showHttpErrorDetails" on, HTTP failures carry a block of technical details (credential
-// headers masked as in the log files).
+// Turns any failure into the French text shown to the user: the features' own texts first, then
+// the texts of HTTP failures. With the user setting "showHttpErrorDetails" on, HTTP failures carry
+// a block of technical details (credential headers masked as in the log files).
 //
 // On a screen: `ErrorDisplayHelper().getErrorMessage(error)`.
 class ErrorDisplayHelper
 {
 public:
-    using DetailsSwitch = std::function<bool()>;
+    using DetailsSwitch = ErrorTextSources::DetailsSwitch;
+    using Sources = QList<ErrorTextSources::Source>;
 
-    // Details follow the registry's UserSettingsNotifier, read at every call (off without one).
+    // The sources and the details switch of the registry's ErrorTextSources, read at every call
+    // (none and off before the registry has one).
     ErrorDisplayHelper();
-    // Details follow this switch, read at every call.
-    explicit ErrorDisplayHelper(DetailsSwitch showHttpErrorDetails);
-    explicit ErrorDisplayHelper(std::shared_ptr<const UserSettingsNotifier> settings);
+    // These sources; details follow this switch, read at every call.
+    ErrorDisplayHelper(Sources sources, DetailsSwitch showHttpErrorDetails);
 
     QString getErrorMessage(const std::exception &error) const;
 
-    // The switch as the registry's UserSettingsNotifier has it; off when there is none yet.
-    static bool registryShowsHttpErrorDetails();
-
 private:
-    QString serverCodeMessage(const QString &code, const QString &serverMessage) const;
+    Sources sources() const;
+    std::optional<QString> sourceText(const std::exception &error) const;
+    std::optional<QString> bodySourceText(const QJsonObject &body) const;
+    bool showsDetails() const;
     QString failureMessage(const HttpFailure &failure) const;
     QString unknownFailureMessage(const HttpFailure &failure) const;
     QString badResponseMessage(const HttpFailure &failure) const;
     // Empty with the details off; else a line break and the lines of the block.
     QString debugBlock(const HttpFailure &failure) const;
 
+    std::optional<Sources> m_sources; // none: the registry's, at every call
     DetailsSwitch m_showHttpErrorDetails;
 };

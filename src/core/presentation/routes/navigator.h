@@ -15,12 +15,16 @@ public:
     explicit Navigator(QWidget *parent = nullptr);
 
     void push(QWidget *page);
-    // Shows `page` and discards every other page (after sign-in, at logout).
+    // Shows `page` and discards every other page (after sign-in, at logout). The pages leave top
+    // first (INavigatorPage) before `page` comes.
     void replaceAll(QWidget *page);
-    // Closes the top page; the first page stays.
+    // Closes the top page; the first page stays. It leaves at once (INavigatorPage, its menus and
+    // dialogs closed) and takes no more input while it fades out.
     void pop();
 
     QWidget *currentPage() const;
+    // Whether `page` is one of the pages (a leaving page no longer is).
+    bool contains(const QWidget *page) const;
     qsizetype depth() const { return m_pages.size(); }
 
     // The process-wide handle on the root navigator, for code without a screen of its own.

@@ -1,6 +1,6 @@
 #include "core/presentation/widgets/app_icons.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "core/presentation/widgets/error_label.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 
 ErrorLabel::ErrorLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)

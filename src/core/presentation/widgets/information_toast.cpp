@@ -1,6 +1,6 @@
 #include "core/presentation/widgets/information_toast.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "core/presentation/widgets/loading_dialog.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/progress_ring.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "core/presentation/widgets/state_message_view.h"
 
-#include "app/app_theme_data.h"
 #include "core/presentation/helpers/error_display_helper.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/progress_ring.h"
 
 #include <QLabel>

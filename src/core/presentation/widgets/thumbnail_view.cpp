@@ -75,7 +75,9 @@ ThumbnailView::~ThumbnailView()
 {
     if (m_reply) {
         m_reply->disconnect(this);
-        m_reply->abort();
+        // Failed already: it ends by itself; aborting would fail it twice.
+        if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError)
+            m_reply->abort();
         m_reply->deleteLater();
     }
 }

@@ -1,7 +1,7 @@
 #include "core/presentation/widgets/titled_page.h"
 
-#include "app/app_theme_data.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_bar_button.h"
 
 #include <QHBoxLayout>

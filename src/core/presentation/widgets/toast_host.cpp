@@ -1,6 +1,6 @@
 #include "core/presentation/widgets/toast_host.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/error_toast.h"
 #include "core/presentation/widgets/information_toast.h"
 #include "core/presentation/widgets/thumbnail_view.h"

@@ -1,8 +1,8 @@
 #include "features/api_server/application/demo_mode_session_service.h"
 
 #include "core/config/app_session_config.h"
-#include "features/api_server/data/api_server_config.h"
-#include "features/api_server/data/datasources/api_server_demo_data_source_impl.h"
+#include "features/api_server/domain/api_server_config.h"
+#include "features/api_server/domain/repositories/i_demo_sample.h"
 #include "features/auth/domain/current_user_service.h"
 #include "features/auth/domain/logout_use_case.h"
 
@@ -15,7 +15,7 @@ const QString demoServerIp = QStringLiteral("demo");
 
 DemoModeSessionService::DemoModeSessionService(std::shared_ptr<AppSessionConfig> session,
                                                std::shared_ptr<ApiServerConfig> serverConfig,
-                                               std::shared_ptr<ApiServerDemoDataSourceImpl> demoSource,
+                                               std::shared_ptr<IDemoSample> demoSource,
                                                std::shared_ptr<CurrentUserService> currentUser,
                                                std::shared_ptr<LogoutUseCase> logout)
     : m_session(std::move(session))

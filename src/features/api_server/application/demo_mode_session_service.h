@@ -5,9 +5,9 @@
 #include <memory>
 
 class ApiServerConfig;
-class ApiServerDemoDataSourceImpl;
 class AppSessionConfig;
 class CurrentUserService;
+class IDemoSample;
 class LogoutUseCase;
 
 // Switches the whole client between the practice server and the demo sample. Entering rebuilds
@@ -18,7 +18,7 @@ class DemoModeSessionService
 public:
     DemoModeSessionService(std::shared_ptr<AppSessionConfig> session,
                            std::shared_ptr<ApiServerConfig> serverConfig,
-                           std::shared_ptr<ApiServerDemoDataSourceImpl> demoSource,
+                           std::shared_ptr<IDemoSample> demoSource,
                            std::shared_ptr<CurrentUserService> currentUser,
                            std::shared_ptr<LogoutUseCase> logout);
 
@@ -32,7 +32,7 @@ private:
 
     std::shared_ptr<AppSessionConfig> m_session;
     std::shared_ptr<ApiServerConfig> m_serverConfig;
-    std::shared_ptr<ApiServerDemoDataSourceImpl> m_demoSource;
+    std::shared_ptr<IDemoSample> m_demoSource;
     std::shared_ptr<CurrentUserService> m_currentUser;
     std::shared_ptr<LogoutUseCase> m_logout;
 };

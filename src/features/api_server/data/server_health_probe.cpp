@@ -2,7 +2,7 @@
 
 #include "core/http/http_cancel_token.h"
 #include "core/http/http_client.h"
-#include "features/api_server/data/api_server_config.h"
+#include "features/api_server/domain/api_server_config.h"
 
 #include <QJsonObject>
 

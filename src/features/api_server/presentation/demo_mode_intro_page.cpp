@@ -1,15 +1,14 @@
 #include "features/api_server/presentation/demo_mode_intro_page.h"
 
-#include "app/app_theme_data.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/routes/app_routes.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/utils/guarded_zone.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/auth/domain/get_current_id_use_case.h"
-#include "features/auth/presentation/login_page.h"
-#include "features/home/presentation/home_page.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -307,11 +306,8 @@ void DemoModeIntroPage::failStart(std::exception_ptr failure)
 
 void DemoModeIntroPage::goHome()
 {
-    auto *home = new HomePage(GetCurrentIdUseCase::demoUserId);
     if (Navigator *root = Navigator::root())
-        root->replaceAll(home);
-    else
-        delete home;
+        root->replaceAll(sl().get<AppRoutes>()->build(AppRoute::home, GetCurrentIdUseCase::demoUserId));
 }
 
 void DemoModeIntroPage::goBack()
@@ -326,5 +322,5 @@ void DemoModeIntroPage::goBack()
     if (root->depth() > 1)
         root->pop();
     else
-        root->replaceAll(new LoginPage());
+        root->replaceAll(sl().get<AppRoutes>()->build(AppRoute::login));
 }

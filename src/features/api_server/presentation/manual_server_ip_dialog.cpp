@@ -1,6 +1,6 @@
 #include "features/api_server/presentation/manual_server_ip_dialog.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/progress_ring.h"
 

@@ -1,27 +1,21 @@
 #include "features/api_server/presentation/search_server_page.h"
 
-#include "app/app_theme_data.h"
 #include "core/di/service_locator.h"
+#include "core/log/i_log_repository.h"
 #include "core/presentation/helpers/error_display_helper.h"
-#include "core/presentation/menus/app_support_more_menu_button.h"
+#include "core/presentation/routes/app_routes.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/app_exception.h"
-#include "features/api_server/data/api_server_config.h"
+#include "features/api_server/domain/api_server_config.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
 #include "features/api_server/domain/usecases/discover_server_use_case.h"
 #include "features/api_server/domain/usecases/init_user_use_case.h"
 #include "features/api_server/presentation/manual_server_ip_dialog.h"
-#include "features/home/presentation/home_page.h"
-#include "features/log/domain/i_log_repository.h"
+#include "features/auth/presentation/app_support_more_menu_button.h"
 
-#if __has_include("features/auth/domain/get_current_id_use_case.h")
 #include "features/auth/domain/get_current_id_use_case.h"
-#define VELTARO_HAS_GET_CURRENT_ID 1
-#elif __has_include("features/auth/domain/usecases/get_current_id_use_case.h")
-#include "features/auth/domain/usecases/get_current_id_use_case.h"
-#define VELTARO_HAS_GET_CURRENT_ID 1
-#endif
 
 #include <QFrame>
 #include <QGridLayout>
@@ -116,11 +110,7 @@ SearchServerPage::SearchServerPage(CurrentUserId currentUserId, QWidget *parent)
 
 QString SearchServerPage::registryCurrentUserId()
 {
-#ifdef VELTARO_HAS_GET_CURRENT_ID
-    if (sl().isRegistered<GetCurrentIdUseCase>())
-        return sl().get<GetCurrentIdUseCase>()->execute();
-#endif
-    return {}; // GetCurrentIdUseCase not built yet when this page was written.
+    return sl().get<GetCurrentIdUseCase>()->execute();
 }
 
 void SearchServerPage::buildUi()
@@ -407,7 +397,7 @@ void SearchServerPage::goHome(const QString &userId)
     Navigator *navigator = Navigator::root();
     if (!navigator)
         throw AppException(QStringLiteral("No navigator to show the home screen"));
-    navigator->replaceAll(new HomePage(userId));
+    navigator->replaceAll(sl().get<AppRoutes>()->build(AppRoute::home, userId));
 }
 
 void SearchServerPage::openManualEntry()

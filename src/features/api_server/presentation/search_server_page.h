@@ -33,7 +33,7 @@ public:
     // `currentUserId` gives the id of the signed-in user (it may throw).
     explicit SearchServerPage(CurrentUserId currentUserId, QWidget *parent = nullptr);
 
-    // The registry's GetCurrentIdUseCase when there is one; an empty id otherwise.
+    // The user id as the registry's GetCurrentIdUseCase has it at this moment.
     static QString registryCurrentUserId();
 
     bool isSearching() const { return m_searching; }

@@ -32,8 +32,16 @@ QCoro::Task<bool> AuthDataSourceImpl::loginWithSavedToken()
 
 QCoro::Task<> AuthDataSourceImpl::logout()
 {
-    co_await m_auth->signOut();
+    // Both stored credentials go even when the first cannot: the failure is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        co_await m_auth->signOut();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     co_await m_store->remove(tokenKey);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 std::optional<QString> AuthDataSourceImpl::getCurrentUserUid() const

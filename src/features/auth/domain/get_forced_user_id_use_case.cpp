@@ -1,6 +1,6 @@
 #include "features/auth/domain/get_forced_user_id_use_case.h"
 
-#include "features/log/domain/i_log_repository.h"
+#include "core/log/i_log_repository.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,6 +11,13 @@ LogoutUseCase::LogoutUseCase(std::shared_ptr<IAuthRepository> repository,
 
 QCoro::Task<> LogoutUseCase::execute()
 {
-    co_await m_repository->logout();
+    // Signed out for this run whatever happens; a credential that could not be removed is the
+    // caller's to report.
+    try {
+        co_await m_repository->logout();
+    } catch (...) {
+        m_currentUser->setCurrentUserId(QString());
+        throw;
+    }
     m_currentUser->setCurrentUserId(QString());
 }

@@ -1,17 +1,16 @@
 #include "features/auth/presentation/login_page.h"
 
-#include "app/app_theme_data.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/routes/app_routes.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/error_label.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/services/version_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/guarded_zone.h"
-#include "features/api_server/presentation/demo_mode_intro_page.h"
-#include "features/api_server/presentation/search_server_page.h"
 #include "features/auth/domain/current_user_service.h"
 #include "features/auth/domain/get_forced_user_id_use_case.h"
 #include "features/auth/domain/i_auth_repository.h"
@@ -39,7 +38,7 @@ constexpr int badgeRadius = 60;
 
 QWidget *searchServerPage()
 {
-    return new SearchServerPage();
+    return sl().get<AppRoutes>()->build(AppRoute::serverSearch);
 }
 
 QLabel *buildBadge(QWidget *parent)
@@ -388,8 +387,6 @@ void LoginPage::navigateToSearchServer()
     m_restorePending = false;
     Q_EMIT navigatedToSearchServer();
     QWidget *next = m_nextPage();
-    // The gate runs when the search screen's route completes; a replaced screen completes too.
-    connect(next, &QObject::destroyed, qApp, &LoginPage::runAccessGateCheck);
     if (Navigator *root = Navigator::root())
         root->replaceAll(next);
     else
@@ -402,10 +399,5 @@ void LoginPage::openDemoIntro()
     if (m_navigated)
         return;
     if (Navigator *root = Navigator::root())
-        root->push(new DemoModeIntroPage());
-}
-
-void LoginPage::runAccessGateCheck()
-{
-    // RunAccessGateRemoteSyncUseCase.execute() goes here when the compatibility gate arrives.
+        root->push(sl().get<AppRoutes>()->build(AppRoute::demoIntro));
 }

@@ -43,9 +43,6 @@ public:
     // "Se connecter" and Enter in the password: ignored while a submission runs.
     void submitLogin();
 
-    // Where the compatibility gate will be checked once the server search completes.
-    static void runAccessGateCheck();
-
 Q_SIGNALS:
     void submittingChanged(bool submitting);
     void navigatedToSearchServer();

@@ -7,9 +7,33 @@
 
 void SessionCacheResetController::resetAndGoToLogin()
 {
+    goToLogin();
+    resetSessionState();
+}
+
+QCoro::Task<> SessionCacheResetController::endSession(std::function<QCoro::Task<>()> signOut)
+{
+    goToLogin();
+    std::exception_ptr failure;
+    try {
+        co_await signOut();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    resetSessionState();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SessionCacheResetController::goToLogin()
+{
     // The real-time channel is disconnected here once it exists.
     if (Navigator *root = Navigator::root())
         root->replaceAll(new LoginPage());
+}
+
+void SessionCacheResetController::resetSessionState()
+{
     if (sl().isRegistered<SessionStateRegistry>())
         sl().get<SessionStateRegistry>()->resetAll();
 }

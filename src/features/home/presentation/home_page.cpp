@@ -3,9 +3,9 @@
 #include "core/di/service_locator.h"
 #include "core/presentation/providers/state_scope.h"
 #include "core/presentation/routes/navigator.h"
+#include "features/home/presentation/pages/patient_detail_page.h"
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/info_bottom_bar.h"
-#include "features/patient/presentation/pages/patient_detail_page.h"
 #include "features/patient/presentation/widgets/patient_list_section.h"
 
 #include <QVBoxLayout>

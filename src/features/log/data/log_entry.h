@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/log/log_level.h"
 #include "core/utils/stack_trace.h"
-#include "features/log/domain/log_level.h"
 
 #include <QDateTime>
 #include <QString>

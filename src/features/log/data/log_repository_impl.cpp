@@ -89,7 +89,8 @@ void LogRepositoryImpl::attachCloudSink(std::shared_ptr<ICloudLogSink> sink)
 QCoro::Task<> LogRepositoryImpl::openLogsFolder()
 {
     const QString directory = co_await getLogDirectoryPath();
-    m_launcher->startDetached(m_programs.fileManager, {directory});
+    // The Windows file manager takes only backslashes.
+    m_launcher->startDetached(m_programs.fileManager, {QDir::toNativeSeparators(directory)});
 }
 
 QCoro::Task<> LogRepositoryImpl::openLatestLogFile()

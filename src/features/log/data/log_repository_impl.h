@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/log/i_log_repository.h"
 #include "core/services/i_process_launcher.h"
 #include "core/services/platform_programs.h"
 #include "features/log/data/log_file_writer.h"
 #include "features/log/domain/i_cloud_log_sink.h"
-#include "features/log/domain/i_log_repository.h"
 
 #include <QCoroTask>
 #include <QPointer>

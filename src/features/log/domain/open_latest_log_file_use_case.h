@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/log/domain/i_log_repository.h"
+#include "core/log/i_log_repository.h"
 
 #include <QCoroTask>
 

@@ -1,11 +1,11 @@
 #include "features/patient/application/patient_application_service.h"
 
 #include "core/presentation/providers/state_scope.h"
+#include "features/patient/application/patient_current_controller.h"
+#include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "features/patient/domain/usecases/create_patient_use_case.h"
 #include "features/patient/domain/usecases/delete_patient_use_case.h"
 #include "features/patient/domain/usecases/update_patient_use_case.h"
-#include "features/patient/presentation/controllers/patient_current_controller.h"
-#include "features/patient/presentation/providers/patient_list_notifier_provider.h"
 
 PatientApplicationService::PatientApplicationService(std::shared_ptr<CreatePatientUseCase> create,
                                                      std::shared_ptr<DeletePatientUseCase> remove,

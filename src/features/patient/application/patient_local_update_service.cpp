@@ -1,8 +1,8 @@
 #include "features/patient/application/patient_local_update_service.h"
 
 #include "core/presentation/providers/state_scope.h"
-#include "features/patient/presentation/controllers/patient_current_controller.h"
-#include "features/patient/presentation/providers/patient_list_notifier_provider.h"
+#include "features/patient/application/patient_current_controller.h"
+#include "features/patient/application/providers/patient_list_notifier_provider.h"
 
 PatientLocalUpdateService::PatientLocalUpdateService(std::shared_ptr<PatientCurrentController> current)
     : m_current(std::move(current))
@@ -12,8 +12,10 @@ PatientEntity PatientLocalUpdateService::updateLastModifiedDate(const QDateTime 
                                                                 const PatientEntity &patient,
                                                                 StateScope &scope) const
 {
-    const PatientEntity updated = patient.withLastModifiedDate(date);
-    scope.read(patientListNotifierProvider())->updatePatient(updated);
+    // The list's version of the patient: the one a screen holds may predate a rename.
+    const auto list = scope.read(patientListNotifierProvider());
+    const PatientEntity updated = list->findById(patient.id()).value_or(patient).withLastModifiedDate(date);
+    list->updatePatient(updated);
     m_current->replaceIfCurrent(updated, scope);
     return updated;
 }

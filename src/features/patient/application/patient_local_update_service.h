@@ -8,7 +8,8 @@ class PatientCurrentController;
 class StateScope;
 
 // Moves a patient's modification date after a media change made here, so that the patient
-// rises in the "recent" order without asking the server again.
+// rises in the "recent" order without asking the server again. Only the date changes: the rest is
+// the shared list's own version of the patient, whatever version the caller held.
 class PatientLocalUpdateService
 {
 public:

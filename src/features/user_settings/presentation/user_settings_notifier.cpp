@@ -5,6 +5,7 @@
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
 
+#include <QCoroSignal>
 #include <QDebug>
 #include <QTimer>
 
@@ -30,6 +31,12 @@ UserSettingsNotifier::UserSettingsNotifier(std::shared_ptr<LoadUserSettingsUseCa
     , m_saveSettings(std::move(saveSettings))
 {
     QTimer::singleShot(0, this, &UserSettingsNotifier::startLoading);
+}
+
+QCoro::Task<> UserSettingsNotifier::whenLoaded()
+{
+    if (!m_loaded)
+        co_await qCoro(this, &UserSettingsNotifier::loaded);
 }
 
 void UserSettingsNotifier::update(const UserSettingsUpdate &changes)

@@ -26,6 +26,8 @@ public:
     const UserSettingsEntity &state() const { return m_state; }
     // Whether reading the stored switches is over (a failed read leaves the defaults).
     bool isLoaded() const { return m_loaded; }
+    // Done once the stored switches are read (at once when they are).
+    QCoro::Task<> whenLoaded();
 
     // The given switches change at once, then the whole entity is saved. A failed save keeps the
     // new values for the rest of the process. An update made while the stored switches are still

@@ -2,6 +2,7 @@
 #include "core/presentation/controllers/loading_dialog_controller.h"
 #include "core/presentation/providers/required_actions_notifier.h"
 #include "core/presentation/widgets/loading_dialog.h"
+#include "support/await_task.h"
 #include "support/isolated_user_folders.h"
 
 #include <QLabel>
@@ -53,7 +54,9 @@ private Q_SLOTS:
                 seen << button->accessibleName();
             answer(*box);
         });
-        QCOMPARE(CommonDialogController::showConfirmationDialog(&screen), confirmed);
+        const auto answered = awaitTask(CommonDialogController::showConfirmationDialog(&screen));
+        QVERIFY(answered.succeeded());
+        QCOMPARE(*answered.value, confirmed);
         QCOMPARE(seen.mid(0, 2),
                  (QStringList{u"Déconnexion"_s, u"Êtes-vous sur de vouloir vous déconnecter ?"_s}));
         QVERIFY(seen.contains(u"Annuler"_s));

@@ -2,6 +2,7 @@
 #include "core/presentation/helpers/error_display_helper.h"
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/api_server/domain/server_configuration_exception.h"
+#include "features/api_server/presentation/api_server_error_texts.h"
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
@@ -48,6 +49,11 @@ Error badAnswer(int status, const QByteArray &body, const QByteArray &contentTyp
     if (!contentType.isEmpty())
         response.headers = {{"Content-Type", contentType}, {"Set-Cookie", "session=1"}};
     return std::make_shared<HttpBadResponse>(statusRequest(), response);
+}
+
+ErrorDisplayHelper::Sources serverTexts()
+{
+    return {std::make_shared<ApiServerErrorTexts>()};
 }
 
 QString lines(const QStringList &parts)
@@ -226,7 +232,7 @@ private Q_SLOTS:
         QFETCH(Error, error);
         QFETCH(bool, details);
         QFETCH(QString, expected);
-        const ErrorDisplayHelper helper([details] { return details; });
+        const ErrorDisplayHelper helper(serverTexts(), [details] { return details; });
         QCOMPARE(helper.getErrorMessage(*error), expected);
     }
 
@@ -237,7 +243,8 @@ private Q_SLOTS:
         const auto settings =
             std::make_shared<UserSettingsNotifier>(std::make_shared<LoadUserSettingsUseCase>(repository),
                                                    std::make_shared<SaveUserSettingsUseCase>(repository));
-        const ErrorDisplayHelper helper(settings);
+        const ErrorDisplayHelper helper(serverTexts(),
+                                        [settings] { return settings->shouldShowHttpErrorDetails(); });
         const ApiServerException error(u"PATIENT_NOT_FOUND"_s, u"gone"_s, 404);
         QCOMPARE(helper.getErrorMessage(error),
                  u"Patient introuvable.\nLe patient demandé n'existe pas sur le serveur."_s);
@@ -247,7 +254,6 @@ private Q_SLOTS:
 
     void withoutRegisteredSettingsTheDetailsAreOff()
     {
-        QVERIFY(!ErrorDisplayHelper::registryShowsHttpErrorDetails());
         const HttpCancelled cancelled(patientsRequest(), u"t"_s);
         QVERIFY(!ErrorDisplayHelper().getErrorMessage(cancelled).contains(debugTitle));
     }

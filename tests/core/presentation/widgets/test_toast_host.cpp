@@ -1,12 +1,15 @@
-#include "app/app_theme_data.h"
 #include "app/main_app.h"
+#include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/helpers/error_text_sources.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/error_toast.h"
 #include "core/presentation/widgets/information_toast.h"
 #include "core/presentation/widgets/thumbnail_view.h"
 #include "core/presentation/widgets/toast_host.h"
 #include "features/api_server/domain/api_server_exception.h"
+#include "features/api_server/presentation/api_server_error_texts.h"
 #include "support/isolated_user_folders.h"
 
 #include <QClipboard>
@@ -74,6 +77,15 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The practice server's texts, as the registry has them.
+        auto sources = std::make_shared<ErrorTextSources>();
+        sources->add(std::make_shared<ApiServerErrorTexts>());
+        sl().registerSingleton(sources);
+    }
+    void cleanupTestCase() { sl().reset(); }
+
     void errorToastWithMessageCopiesMessageAndDetailOnClick()
     {
         const auto app = openApp();

@@ -2,10 +2,11 @@
 #include "core/presentation/providers/state_scope.h"
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/media/application/media_application_service.h"
+#include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/domain/utils/media_utils.h"
-#include "features/media/presentation/providers/media_list_notifier_provider.h"
-#include "features/patient/presentation/controllers/patient_current_controller.h"
-#include "features/patient/presentation/providers/patient_list_notifier_provider.h"
+#include "features/patient/application/patient_application_service.h"
+#include "features/patient/application/patient_current_controller.h"
+#include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "support/await_task.h"
 #include "support/isolated_user_folders.h"
 #include "support/practice_registry.h"
@@ -131,6 +132,28 @@ private Q_SLOTS:
         QCOMPARE(medias->state().value().size(), before);
         for (const MediaEntity &media : medias->state().value())
             QVERIFY(media.id() != updated.value->id());
+    }
+
+    // A screen that still holds the patient as it was opened (before a rename on its page) must
+    // not bring the old name back when a picture is deleted: only the date moves.
+    void aPictureChangeKeepsARenameMadeMeanwhile()
+    {
+        const auto [patient, medias] = patientWithMedias();
+        sl().get<PatientCurrentController>()->setCurrentPatient(patient, *m_scope);
+        const auto renamed = awaitTask(sl().get<PatientApplicationService>()->updatePatient(
+            QStringLiteral("Renommée"), patient.lastName(), patient, *m_scope, userId));
+        QVERIFY(renamed.succeeded());
+
+        const MediaEntity picture = medias->state().value().first();
+        QVERIFY(
+            awaitTask(sl().get<MediaApplicationService>()->deleteMedia(picture, patient, *m_scope, userId))
+                .succeeded());
+        const PatientEntity listed = listedPatient(patient.id());
+        QCOMPARE(listed.firstName(), QStringLiteral("Renommée"));
+        QVERIFY(listed.lastModifiedDate() > renamed.value->lastModifiedDate() ||
+                listed.lastModifiedDate() == renamed.value->lastModifiedDate());
+        QCOMPARE(sl().get<PatientCurrentController>()->getCurrentPatient(*m_scope)->firstName(),
+                 QStringLiteral("Renommée"));
     }
 
     void failedServerCallChangesNothing()

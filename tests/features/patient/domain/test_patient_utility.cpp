@@ -1,5 +1,5 @@
 #include "core/utils/format_exception.h"
-#include "features/patient/data/mappers/patient_model_to_entity_mapper.h"
+#include "features/patient/domain/mappers/patient_model_to_entity_mapper.h"
 #include "features/patient/domain/utils/patient_utility.h"
 #include "features/patient/presentation/utils/patient_ui_utils.h"
 #include "support/isolated_user_folders.h"

@@ -2,6 +2,7 @@
 
 #include "features/api_server/data/datasources/api_server_demo_seed.h"
 #include "features/api_server/data/datasources/i_api_server_remote_data_source.h"
+#include "features/api_server/domain/repositories/i_demo_sample.h"
 
 #include <QHash>
 
@@ -11,7 +12,7 @@
 // visitor and forgotten when the demo is entered again. Every answer is ready at once; user ids
 // are ignored. Unknown patients and media fail as the server would, with ApiServerException
 // "NOT_FOUND" and status 404.
-class ApiServerDemoDataSourceImpl final : public IApiServerRemoteDataSource
+class ApiServerDemoDataSourceImpl final : public IApiServerRemoteDataSource, public IDemoSample
 {
 public:
     using SeedBuilder = std::function<ApiServerDemoSeed()>;
@@ -45,7 +46,7 @@ public:
     QCoro::Task<UserStatsModel> getUserStats(QString userId) override;
 
     // Replaces everything by a fresh sample; fails (changing nothing) when the sample cannot be built.
-    QCoro::Task<> resetToSeed();
+    QCoro::Task<> resetToSeed() override;
 
     // The stored bytes behind a "demo://media/<encoded media id>/<rendition>" address, for the
     // picture loading. Throws ApiServerException "NOT_FOUND" for any other address or a medium

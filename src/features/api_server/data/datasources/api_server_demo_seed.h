@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/api_server/data/models/media_model.h"
-#include "features/api_server/data/models/patient_model.h"
+#include "features/api_server/domain/models/media_model.h"
+#include "features/api_server/domain/models/patient_model.h"
 
 #include <QByteArray>
 #include <QDateTime>

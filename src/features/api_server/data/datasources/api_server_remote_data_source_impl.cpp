@@ -1,17 +1,17 @@
 #include "features/api_server/data/datasources/api_server_remote_data_source_impl.h"
 
 #include "core/http/http_client.h"
+#include "core/log/i_log_repository.h"
 #include "core/services/device_id_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/json_utils.h"
 #include "core/utils/uri_component.h"
-#include "features/api_server/data/api_server_config.h"
-#include "features/api_server/data/models/media_response_model.h"
-#include "features/api_server/data/models/patient_name_request_model.h"
-#include "features/api_server/data/models/patients_response_model.h"
-#include "features/api_server/data/models/server_error_model.h"
+#include "features/api_server/domain/api_server_config.h"
 #include "features/api_server/domain/api_server_exception.h"
-#include "features/log/domain/i_log_repository.h"
+#include "features/api_server/domain/models/media_response_model.h"
+#include "features/api_server/domain/models/patient_name_request_model.h"
+#include "features/api_server/domain/models/patients_response_model.h"
+#include "features/api_server/domain/models/server_error_model.h"
 
 #include <QMimeDatabase>
 #include <QUrlQuery>

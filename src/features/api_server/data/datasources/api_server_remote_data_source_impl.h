@@ -12,7 +12,7 @@
 class ApiServerConfig;
 class DeviceIdService;
 class HttpClient;
-class HttpResponse;
+struct HttpResponse;
 class ILogRepository;
 
 // The practice server over plain HTTP on port 32768. Each operation builds its address from the

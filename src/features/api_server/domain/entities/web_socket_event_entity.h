@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/api_server/data/models/media_model.h"
-#include "features/api_server/data/models/patient_model.h"
 #include "features/api_server/domain/entities/web_socket_event_type.h"
+#include "features/api_server/domain/models/media_model.h"
+#include "features/api_server/domain/models/patient_model.h"
 
 #include <QJsonObject>
 #include <QString>

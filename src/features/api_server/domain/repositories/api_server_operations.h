@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/api_server/data/models/media_model.h"
-#include "features/api_server/data/models/patient_model.h"
-#include "features/api_server/data/models/status_model.h"
-#include "features/api_server/data/models/user_stats_model.h"
+#include "features/api_server/domain/models/media_model.h"
+#include "features/api_server/domain/models/patient_model.h"
+#include "features/api_server/domain/models/status_model.h"
+#include "features/api_server/domain/models/user_stats_model.h"
 
 #include <QByteArray>
 #include <QCoroTask>

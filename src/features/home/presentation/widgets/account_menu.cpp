@@ -1,9 +1,9 @@
 #include "features/home/presentation/widgets/account_menu.h"
 
-#include "app/app_theme_data.h"
 #include "core/config/app_session_config.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/titled_page.h"
 #include "core/utils/guarded_zone.h"
@@ -103,6 +103,11 @@ void pushTitledPage(const QString &title, const QString &notice)
         navigator->push(new TitledPage(title, TitledPage::notice(notice)));
 }
 
+QCoro::Task<> leaveDemo()
+{
+    const auto demo = sl().get<DemoModeSessionService>();
+    co_await demo->leaveDemoMode();
+}
 } // namespace
 
 AccountMenu::AccountMenu(QWidget *parent)
@@ -154,7 +159,6 @@ void AccountMenu::fillMenu()
 
 QCoro::Task<> AccountMenu::run(AccountMenuAction action)
 {
-    const QPointer<AccountMenu> self(this);
     switch (action) {
     case AccountMenuAction::tests:
         pushTitledPage(labelOf(action), testsNotice);
@@ -169,9 +173,7 @@ QCoro::Task<> AccountMenu::run(AccountMenuAction action)
         co_await AuthController::logoutWithConfirmation(this);
         break;
     case AccountMenuAction::leaveDemo:
-        co_await sl().get<DemoModeSessionService>()->leaveDemoMode();
-        if (self)
-            SessionCacheResetController::resetAndGoToLogin();
+        co_await SessionCacheResetController::endSession(&leaveDemo);
         break;
     }
 }

@@ -1,9 +1,9 @@
 #include "features/home/presentation/widgets/home_app_bar.h"
 
-#include "app/app_theme_data.h"
 #include "core/config/app_session_config.h"
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_bar_button.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "features/home/presentation/widgets/account_menu.h"

@@ -1,9 +1,9 @@
 #include "features/media/domain/usecases/get_medias_use_case.h"
 
+#include "core/log/i_log_repository.h"
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
-#include "features/log/domain/i_log_repository.h"
-#include "features/media/data/mappers/media_model_to_entity_mapper.h"
+#include "features/media/domain/mappers/media_model_to_entity_mapper.h"
 #include "features/media/domain/media_constants.h"
 #include "features/media/domain/utils/media_utils.h"
 
@@ -37,4 +37,9 @@ QCoro::Task<QList<MediaEntity>> GetMediasUseCase::forPatient(QString patientId, 
         m_log->logError(failureMessage, error);
         throw;
     }
+}
+
+QCoro::Task<qsizetype> GetMediasUseCase::countPhotos(QString patientId, QString userId)
+{
+    co_return (co_await forPatient(std::move(patientId), std::move(userId))).size();
 }

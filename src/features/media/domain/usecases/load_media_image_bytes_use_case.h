@@ -6,17 +6,15 @@
 
 #include <memory>
 
-class ApiServerDemoDataSourceImpl;
 class PictureLoader;
 
-// The bytes of a picture by its address: demo addresses from the demo sample in memory, the
-// others through the picture file cache that every picture view shares, so a picture shown once
-// is not fetched again.
+// The bytes of a picture by its address, through the picture loader that every picture view
+// shares (demo addresses come from the demo sample in memory), so a picture shown once is not
+// fetched again.
 class LoadMediaImageBytesUseCase
 {
 public:
-    LoadMediaImageBytesUseCase(std::shared_ptr<ApiServerDemoDataSourceImpl> demo,
-                               std::shared_ptr<PictureLoader> pictures);
+    explicit LoadMediaImageBytesUseCase(std::shared_ptr<PictureLoader> pictures);
 
     static bool isDemoUrl(const QString &url);
 
@@ -26,6 +24,5 @@ public:
     void evict(const QString &url);
 
 private:
-    std::shared_ptr<ApiServerDemoDataSourceImpl> m_demo;
     std::shared_ptr<PictureLoader> m_pictures;
 };

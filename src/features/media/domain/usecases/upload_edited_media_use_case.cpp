@@ -1,8 +1,8 @@
 #include "features/media/domain/usecases/upload_edited_media_use_case.h"
 
+#include "core/log/i_log_repository.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
-#include "features/log/domain/i_log_repository.h"
-#include "features/media/data/mappers/media_model_to_entity_mapper.h"
+#include "features/media/domain/mappers/media_model_to_entity_mapper.h"
 
 namespace {
 const QString failureMessage = QStringLiteral("Error uploading edited media");

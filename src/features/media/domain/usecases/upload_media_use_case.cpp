@@ -1,9 +1,9 @@
 #include "features/media/domain/usecases/upload_media_use_case.h"
 
+#include "core/log/i_log_repository.h"
 #include "core/utils/path_text.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
-#include "features/log/domain/i_log_repository.h"
-#include "features/media/data/mappers/media_model_to_entity_mapper.h"
+#include "features/media/domain/mappers/media_model_to_entity_mapper.h"
 
 namespace {
 

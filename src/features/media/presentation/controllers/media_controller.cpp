@@ -1,21 +1,22 @@
 #include "features/media/presentation/controllers/media_controller.h"
 
-#include "app/app_theme_data.h"
+#include "core/log/i_log_repository.h"
 #include "core/presentation/controllers/loading_dialog_controller.h"
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/helpers/dialog_awaiter.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/loading_dialog.h"
 #include "core/services/file_system_service.h"
 #include "core/services/i_file_dialog_service.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/safe_file_name.h"
+#include "core/utils/worker_task.h"
 #include "features/auth/domain/get_current_id_use_case.h"
-#include "features/log/domain/i_log_repository.h"
 #include "features/media/application/media_application_service.h"
-#include "features/media/data/services/media_clipboard_service.h"
 #include "features/media/domain/usecases/download_media_preview_use_case.h"
 #include "features/media/domain/usecases/download_media_raw_use_case.h"
 #include "features/media/domain/utils/media_utils.h"
+#include "features/media/presentation/services/media_clipboard_service.h"
 #include "features/media/presentation/widgets/delete_media_dialog.h"
 
 #include <QDir>
@@ -219,7 +220,7 @@ QCoro::Task<bool> MediaController::download(MediaImageVariant variant, MediaEnti
             co_await m_fileDialogs->saveFilePath(saveTitle(variant), fileName);
         if (!path)
             co_return false;
-        writeReplacing(*path, bytes);
+        co_await runOnWorker([path = *path, bytes] { writeReplacing(path, bytes); });
         co_return true;
     } catch (const std::exception &error) {
         m_log->logError(downloadFailure(media), error);
@@ -326,7 +327,7 @@ QCoro::Task<bool> MediaController::downloadSelected(MediaImageVariant variant, Q
         const std::optional<QString> folder = co_await m_fileDialogs->directoryPath(batchFolderTitle);
         if (!folder)
             co_return false;
-        SafeFileName names(*folder);
+        SafeFileName names = co_await runOnWorker([folder = *folder] { return SafeFileName(folder); });
         for (const MediaEntity &media : selection) {
             if (co_await downloadOne(variant, context, media, patient.id(), userId, *folder, names))
                 ++written;
@@ -346,7 +347,9 @@ QCoro::Task<bool> MediaController::downloadOne(MediaImageVariant variant, QPoint
 {
     try {
         const QByteArray bytes = co_await fetch(variant, media, patientId, userId);
-        writeNew(folder, names, MediaUtils::downloadName(media), bytes);
+        co_await runOnWorker([&folder, &names, wanted = MediaUtils::downloadName(media), &bytes] {
+            writeNew(folder, names, wanted, bytes);
+        });
         co_return true;
     } catch (const std::exception &error) {
         m_log->logError(batchItemFailure(media), error);

@@ -1,6 +1,6 @@
 #include "features/media/presentation/widgets/delete_media_dialog.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/error_label.h"

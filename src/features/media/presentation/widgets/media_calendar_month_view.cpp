@@ -1,6 +1,6 @@
 #include "features/media/presentation/widgets/media_calendar_month_view.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 
 #include <QPainter>
 #include <QTextCharFormat>

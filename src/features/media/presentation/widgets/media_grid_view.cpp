@@ -1,8 +1,8 @@
 #include "features/media/presentation/widgets/media_grid_view.h"
 
-#include "app/app_theme_data.h"
 #include "core/http/http_cancel_token.h"
 #include "core/images/picture_loader.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/utils/guarded_zone.h"
 #include "features/media/presentation/widgets/media_mime_data.h"

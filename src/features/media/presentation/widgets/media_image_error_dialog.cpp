@@ -1,6 +1,6 @@
 #include "features/media/presentation/widgets/media_image_error_dialog.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/dialog_title.h"
 

@@ -1,6 +1,6 @@
 #include "features/media/presentation/widgets/media_list_drop_layer.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 
 #include <QPainter>

@@ -3,23 +3,25 @@
 #include "core/di/service_locator.h"
 #include "core/images/picture_loader.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/helpers/menu_awaiter.h"
+#include "core/presentation/menus/app_menu.h"
 #include "core/presentation/providers/state_scope.h"
 #include "core/presentation/widgets/state_message_view.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/domain/get_current_id_use_case.h"
+#include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
 #include "features/media/domain/utils/media_utils.h"
 #include "features/media/presentation/controllers/media_controller.h"
-#include "features/media/presentation/providers/media_list_notifier_provider.h"
 #include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_calendar.h"
 #include "features/media/presentation/widgets/media_grid_view.h"
 #include "features/media/presentation/widgets/media_image_error_dialog.h"
 #include "features/media/presentation/widgets/media_list_drop_zone.h"
+#include "features/patient/application/providers/patient_list_notifier_provider.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -47,29 +49,43 @@ enum class VariantChoice
     preview
 };
 
-TileChoice askTileChoice(QWidget *parent, const QPoint &position)
+// A menu with one action per choice, in the order of the choices after "none".
+template <typename Choice> struct ChoiceMenu
 {
-    QMenu menu(parent);
-    QAction *copy = menu.addAction(QStringLiteral("Copier"));
-    QAction *download = menu.addAction(QStringLiteral("Télécharger"));
-    menu.addSeparator();
-    QAction *remove = menu.addAction(QStringLiteral("Supprimer"));
-    const QAction *chosen = menu.exec(position);
-    if (chosen == copy)
-        return TileChoice::copy;
-    if (chosen == download)
-        return TileChoice::download;
-    return chosen == remove ? TileChoice::remove : TileChoice::none;
+    AppMenu *menu;
+    QList<QAction *> actions;
+
+    Choice choiceOf(const QAction *chosen) const
+    {
+        const qsizetype index = actions.indexOf(chosen);
+        return index < 0 ? Choice::none : Choice(index + 1);
+    }
+};
+
+ChoiceMenu<TileChoice> tileMenu(QWidget *parent)
+{
+    auto *menu = new AppMenu(parent);
+    menu->setObjectName(QStringLiteral("mediaTileMenu"));
+    QAction *copy = menu->addAction(QStringLiteral("Copier"));
+    QAction *download = menu->addAction(QStringLiteral("Télécharger"));
+    menu->addSeparator();
+    QAction *remove = menu->addDestructiveAction(QStringLiteral("Supprimer"));
+    return {menu, {copy, download, remove}};
 }
 
-VariantChoice askVariant(QWidget *parent, const QPoint &position)
+ChoiceMenu<VariantChoice> variantMenu(QWidget *parent)
 {
-    QMenu menu(parent);
-    QAction *raw = menu.addAction(QStringLiteral("Image d'origine"));
-    QAction *preview = menu.addAction(QStringLiteral("Image optimisée"));
-    const QAction *chosen = menu.exec(position);
-    return chosen == raw ? VariantChoice::raw
-                         : (chosen == preview ? VariantChoice::preview : VariantChoice::none);
+    auto *menu = new AppMenu(parent);
+    menu->setObjectName(QStringLiteral("mediaVariantMenu"));
+    QAction *raw = menu->addAction(QStringLiteral("Image d'origine"));
+    QAction *preview = menu->addAction(QStringLiteral("Image optimisée"));
+    return {menu, {raw, preview}};
+}
+
+template <typename Choice> QCoro::Task<Choice> ask(ChoiceMenu<Choice> menu, QPoint position)
+{
+    const QAction *chosen = co_await MenuAwaiter::choose(menu.menu, position);
+    co_return menu.choiceOf(chosen);
 }
 
 } // namespace
@@ -141,12 +157,15 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     connect(m_list.get(), &StateHolder::changed, this, &MediaListSection::showState);
     connect(m_pending.get(), &StateHolder::changed, this, &MediaListSection::showState);
     connect(selection.get(), &StateHolder::changed, this, &MediaListSection::updateSelection);
-    connect(scrollDate.get(), &StateHolder::changed, this, [this, scrollDate] {
+    const auto takeScrollDate = [this, scrollDate] {
         if (const std::optional<QDate> day = scrollDate->value()) {
-            QTimer::singleShot(0, this, [this, day] { showDay(*day); });
+            m_pendingDay = day;
             scrollDate->set(std::nullopt);
+            QTimer::singleShot(0, this, &MediaListSection::showPendingDay);
         }
-    });
+    };
+    connect(scrollDate.get(), &StateHolder::changed, this, takeScrollDate);
+    takeScrollDate(); // set before this section existed
     connect(m_error, &StateMessageView::retryRequested, this,
             [this] { GuardedZone::spawn(m_list->refresh()); });
     connect(m_calendar, &MediaCalendar::daySelected, this, &MediaListSection::showDay);
@@ -244,6 +263,8 @@ void MediaListSection::showState()
     m_pendingCount = int(pending.size());
     if (moreNews && !m_grid->isAtTop())
         QTimer::singleShot(0, m_grid, [grid = m_grid] { grid->scrollToGroup(0); });
+    if (m_pendingDay)
+        QTimer::singleShot(0, this, &MediaListSection::showPendingDay);
 }
 
 void MediaListSection::updateSelection()
@@ -255,6 +276,14 @@ void MediaListSection::updateSelection()
 void MediaListSection::showDay(const QDate &day)
 {
     m_grid->scrollToGroup(m_grid->indexOfDay(day));
+}
+
+void MediaListSection::showPendingDay()
+{
+    // Kept until the pictures of that day are listed (the list may still be loading).
+    if (!m_pendingDay || m_grid->indexOfDay(*m_pendingDay) < 0)
+        return;
+    showDay(*std::exchange(m_pendingDay, std::nullopt));
 }
 
 void MediaListSection::onMediaClicked(const MediaEntity &media)
@@ -273,19 +302,25 @@ void MediaListSection::onMediaClicked(const MediaEntity &media)
     SnackbarController::showMessageSnackbar(this, slideshowNotice);
 }
 
+PatientEntity MediaListSection::livePatient() const
+{
+    const auto list = m_scope.peek(patientListNotifierProvider());
+    return list ? list->findById(m_patient.id()).value_or(m_patient) : m_patient;
+}
+
 QCoro::Task<> MediaListSection::openMenu(MediaEntity media, QPoint position)
 {
     const QPointer<MediaListSection> self(this);
-    const TileChoice choice = askTileChoice(this, position);
+    const TileChoice choice = co_await ask(tileMenu(this), position);
     if (!self || choice == TileChoice::none)
         co_return;
     try {
         const auto controller = sl().get<MediaController>();
         if (choice == TileChoice::remove) {
-            co_await controller->deleteMediaWithConfirmation(this, media, m_patient, m_scope);
+            co_await controller->deleteMediaWithConfirmation(this, media, livePatient(), m_scope);
             co_return;
         }
-        const VariantChoice variant = askVariant(this, position);
+        const VariantChoice variant = co_await ask(variantMenu(this), position);
         if (!self || variant == VariantChoice::none)
             co_return;
         const QString userId = sl().get<GetCurrentIdUseCase>()->execute();

@@ -5,9 +5,11 @@
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class MediaCalendar;
 class MediaGridView;
@@ -45,10 +47,14 @@ private:
     void updateSelection();
     void placeCalendar();
     void onMediaClicked(const MediaEntity &media);
+    void showPendingDay();
     QCoro::Task<> openMenu(MediaEntity media, QPoint position);
+    // The shared list's version of the patient: renamed meanwhile, perhaps.
+    PatientEntity livePatient() const;
 
     PatientEntity m_patient;
     StateScope &m_scope;
+    std::optional<QDate> m_pendingDay; // asked through the scroll date, shown once it is listed
     std::shared_ptr<MediaListNotifier> m_list;
     std::shared_ptr<GatewayPendingMediaHolder> m_pending; // kept while the section shows
     QStackedWidget *m_pages;

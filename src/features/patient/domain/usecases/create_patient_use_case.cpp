@@ -1,8 +1,8 @@
 #include "features/patient/domain/usecases/create_patient_use_case.h"
 
+#include "core/log/i_log_repository.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
-#include "features/log/domain/i_log_repository.h"
-#include "features/patient/data/mappers/patient_model_to_entity_mapper.h"
+#include "features/patient/domain/mappers/patient_model_to_entity_mapper.h"
 
 namespace {
 const QString failureMessage = QStringLiteral("Error creating patient");

@@ -1,7 +1,7 @@
 #include "features/patient/domain/usecases/delete_patient_use_case.h"
 
+#include "core/log/i_log_repository.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
-#include "features/log/domain/i_log_repository.h"
 
 namespace {
 const QString failureMessage = QStringLiteral("Error deleting patient");

@@ -1,8 +1,8 @@
 #include "features/patient/domain/usecases/get_patients_use_case.h"
 
+#include "core/log/i_log_repository.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
-#include "features/log/domain/i_log_repository.h"
-#include "features/patient/data/mappers/patient_model_to_entity_mapper.h"
+#include "features/patient/domain/mappers/patient_model_to_entity_mapper.h"
 #include "features/patient/domain/utils/patient_utility.h"
 
 namespace {

@@ -2,13 +2,14 @@
 
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/helpers/dialog_awaiter.h"
+#include "core/presentation/helpers/menu_awaiter.h"
+#include "core/presentation/menus/app_menu.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/patient/application/patient_application_service.h"
 #include "features/patient/presentation/dialogs/create_patient_dialog.h"
 #include "features/patient/presentation/dialogs/delete_patient_dialog.h"
 #include "features/patient/presentation/dialogs/edit_patient_dialog.h"
 
-#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -29,25 +30,37 @@ enum class ContextChoice
     remove
 };
 
-ContextChoice askContextChoice(QWidget *context, const QPoint &position)
+struct ContextMenu
 {
-    QMenu menu(context);
-    menu.setObjectName(QStringLiteral("patientContextMenu"));
-    menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 32px; padding: 8px 24px; }"));
-    QAction *edit = menu.addAction(QStringLiteral("Editer"));
-    QAction *remove = menu.addAction(QStringLiteral("Supprimer"));
-    const QAction *chosen = menu.exec(position);
-    return chosen == edit ? ContextChoice::edit
-                          : (chosen == remove ? ContextChoice::remove : ContextChoice::none);
+    AppMenu *menu;
+    QAction *edit;
+    QAction *remove;
+};
+
+ContextMenu contextMenu(QWidget *context)
+{
+    auto *menu = new AppMenu(context);
+    menu->setObjectName(QStringLiteral("patientContextMenu"));
+    QAction *edit = menu->addAction(QStringLiteral("Editer"));
+    QAction *remove = menu->addAction(QStringLiteral("Supprimer"));
+    return {menu, edit, remove};
+}
+
+QCoro::Task<ContextChoice> askContextChoice(QWidget *context, QPoint position)
+{
+    const ContextMenu menu = contextMenu(context);
+    const QAction *chosen = co_await MenuAwaiter::choose(menu.menu, position);
+    co_return chosen == menu.edit ? ContextChoice::edit
+                                  : (chosen == menu.remove ? ContextChoice::remove : ContextChoice::none);
 }
 
 } // namespace
 
 PatientController::PatientController(std::shared_ptr<PatientApplicationService> service,
-                                     std::shared_ptr<GetMediasUseCase> getMedias,
+                                     std::shared_ptr<IPatientPhotoCounter> photoCounter,
                                      std::shared_ptr<GetCurrentIdUseCase> currentId)
     : m_service(std::move(service))
-    , m_getMedias(std::move(getMedias))
+    , m_photoCounter(std::move(photoCounter))
     , m_currentId(std::move(currentId))
 {}
 
@@ -94,7 +107,7 @@ QCoro::Task<bool> PatientController::deletePatientWithConfirmation(QWidget *cont
     holder.dialog = new DeletePatientDialog(
         patient, userId,
         [service, patient, &scope, userId] { return service->deletePatient(patient, scope, userId); },
-        m_getMedias, context);
+        m_photoCounter, context);
     const int answer = co_await DialogAwaiter::open(holder.dialog);
     co_return answer == QDialog::Accepted;
 }
@@ -104,7 +117,7 @@ QCoro::Task<> PatientController::showPatientContextMenu(QWidget *context, QPoint
 {
     const QPointer<QWidget> tile(context);
     const QString userId = m_currentId->execute();
-    const ContextChoice choice = askContextChoice(context, globalPosition);
+    const ContextChoice choice = co_await askContextChoice(context, globalPosition);
     if (!tile)
         co_return;
     if (choice == ContextChoice::edit)

@@ -9,7 +9,7 @@
 #include <optional>
 
 class GetCurrentIdUseCase;
-class GetMediasUseCase;
+class IPatientPhotoCounter;
 class PatientApplicationService;
 class StateScope;
 class QWidget;
@@ -20,7 +20,7 @@ class PatientController
 {
 public:
     PatientController(std::shared_ptr<PatientApplicationService> service,
-                      std::shared_ptr<GetMediasUseCase> getMedias,
+                      std::shared_ptr<IPatientPhotoCounter> photoCounter,
                       std::shared_ptr<GetCurrentIdUseCase> currentId);
 
     // The created patient, or none when cancelled.
@@ -37,6 +37,6 @@ public:
 
 private:
     std::shared_ptr<PatientApplicationService> m_service;
-    std::shared_ptr<GetMediasUseCase> m_getMedias;
+    std::shared_ptr<IPatientPhotoCounter> m_photoCounter;
     std::shared_ptr<GetCurrentIdUseCase> m_currentId;
 };

@@ -1,12 +1,12 @@
 #include "features/patient/presentation/dialogs/delete_patient_dialog.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/error_label.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/guarded_zone.h"
-#include "features/media/domain/usecases/get_medias_use_case.h"
+#include "features/patient/domain/i_patient_photo_counter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,12 +16,12 @@
 namespace {}
 
 DeletePatientDialog::DeletePatientDialog(PatientEntity patient, QString userId, ConfirmAction onConfirm,
-                                         std::shared_ptr<GetMediasUseCase> getMedias, QWidget *parent)
+                                         std::shared_ptr<IPatientPhotoCounter> photoCounter, QWidget *parent)
     : ActionDialog(parent)
     , m_patient(std::move(patient))
     , m_userId(std::move(userId))
     , m_onConfirm(std::move(onConfirm))
-    , m_getMedias(std::move(getMedias))
+    , m_photoCounter(std::move(photoCounter))
     , m_countRing(new ProgressRing(20, AppThemeData::primaryColor(), this))
     , m_body(new QLabel(this))
     , m_error(
@@ -76,7 +76,7 @@ QCoro::Task<> DeletePatientDialog::countPhotos()
     QPointer<DeletePatientDialog> self(this);
     std::optional<qsizetype> count;
     try {
-        count = (co_await m_getMedias->forPatient(m_patient.id(), m_userId)).size();
+        count = co_await m_photoCounter->countPhotos(m_patient.id(), m_userId);
     } catch (const std::exception &) {
         // Shown as unknown: "0 photos" would invite deleting pictures that do exist.
     }

@@ -12,7 +12,7 @@
 
 class BusyButton;
 class ErrorLabel;
-class GetMediasUseCase;
+class IPatientPhotoCounter;
 class ProgressRing;
 class QLabel;
 
@@ -25,7 +25,7 @@ public:
     using ConfirmAction = Action;
 
     DeletePatientDialog(PatientEntity patient, QString userId, ConfirmAction onConfirm,
-                        std::shared_ptr<GetMediasUseCase> getMedias, QWidget *parent = nullptr);
+                        std::shared_ptr<IPatientPhotoCounter> photoCounter, QWidget *parent = nullptr);
 
     QString bodyText() const;
     QString errorText() const;
@@ -42,7 +42,7 @@ private:
     PatientEntity m_patient;
     QString m_userId;
     ConfirmAction m_onConfirm;
-    std::shared_ptr<GetMediasUseCase> m_getMedias;
+    std::shared_ptr<IPatientPhotoCounter> m_photoCounter;
     ProgressRing *m_countRing;
     QLabel *m_body;
     ErrorLabel *m_error;

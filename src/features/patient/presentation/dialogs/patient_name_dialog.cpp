@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int largestPointSize = 48;
+constexpr int largestPixelSize = 48;
 constexpr int margin = 16;
 } // namespace
 
@@ -44,10 +44,10 @@ void PatientNameDialog::fitName()
 {
     QFont font = m_label->font();
     font.setBold(true);
-    font.setPointSize(largestPointSize);
+    font.setPixelSize(largestPixelSize);
     const int available = std::max(1, width() - 4 * margin);
     const int needed = QFontMetrics(font).horizontalAdvance(m_name);
     if (needed > available)
-        font.setPointSizeF(std::max(8.0, largestPointSize * double(available) / needed));
+        font.setPixelSize(std::max(11, int(largestPixelSize * double(available) / needed)));
     m_label->setFont(font);
 }

@@ -1,5 +1,6 @@
 #include "features/patient/presentation/widgets/patient_list_app_bar.h"
 
+#include "core/presentation/menus/app_menu.h"
 #include "core/presentation/providers/state_scope.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/rounded_icon_button.h"
@@ -44,7 +45,7 @@ PatientListAppBar::PatientListAppBar(StateScope &scope, QWidget *parent)
     m_sort->setStyleSheet(QStringLiteral("QToolButton { border-radius: 12px; border: none; }"
                                          "QToolButton::menu-indicator { image: none; }"
                                          "QToolButton:hover, QToolButton:focus { background: #e3eef0; }"));
-    m_sort->setMenu(new QMenu(m_sort));
+    m_sort->setMenu(new AppMenu(m_sort));
     rebuildSortMenu();
     connect(scope.read(patientListSortStateProvider()).get(), &StateHolder::changed, this,
             &PatientListAppBar::rebuildSortMenu);

@@ -31,9 +31,9 @@ PatientListSectionData::PatientListSectionData(QWidget *parent)
     setViewportMargins(0, 16 - gap / 2, 0, 16 - gap / 2);
     verticalScrollBar()->setSingleStep(24);
 
+    // Only the click: `activated` also comes from a single click on desktops that activate on
+    // single click, and one click would open two pages. The keyboard has its own keys below.
     connect(this, &QListView::clicked, this,
-            [this](const QModelIndex &index) { Q_EMIT patientActivated(m_model->patientAt(index.row())); });
-    connect(this, &QListView::activated, this,
             [this](const QModelIndex &index) { Q_EMIT patientActivated(m_model->patientAt(index.row())); });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         const QModelIndex index = indexAt(position);
@@ -70,6 +70,12 @@ void PatientListSectionData::keyPressEvent(QKeyEvent *event)
         const QRect tile = visualRect(currentIndex());
         Q_EMIT patientMenuRequested(m_model->patientAt(currentIndex().row()),
                                     viewport()->mapToGlobal(tile.center()));
+        return;
+    }
+    const bool opens =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (opens && currentIndex().isValid()) {
+        Q_EMIT patientActivated(m_model->patientAt(currentIndex().row()));
         return;
     }
     QListView::keyPressEvent(event);

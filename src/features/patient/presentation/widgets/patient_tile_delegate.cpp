@@ -1,6 +1,6 @@
 #include "features/patient/presentation/widgets/patient_tile_delegate.h"
 
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "features/patient/presentation/widgets/patient_list_model.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/app_theme_data.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/app_exception.h"
 #include "features/media/presentation/widgets/delete_media_dialog.h"

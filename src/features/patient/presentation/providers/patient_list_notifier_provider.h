@@ -1,7 +1,0 @@
-#pragma once
-
-#include "core/presentation/providers/state_provider.h"
-#include "features/patient/presentation/providers/patient_list_notifier.h"
-
-// The session's patient list; its first read starts the first load.
-const StateProvider<PatientListNotifier> &patientListNotifierProvider();
