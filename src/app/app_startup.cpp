@@ -26,7 +26,7 @@
 
 namespace {
 
-// Texts of the start-up coroutines live here: g++ 12 cannot keep a string literal in a coroutine frame.
+// The start-up log texts, one place to read them.
 QString cloudNotConfiguredText()
 {
     return QStringLiteral("Cloud project not configured: errors are written to the log files only");

@@ -200,9 +200,10 @@ private Q_SLOTS:
         auto *grid = page->findChild<MediaGridView *>();
         QVERIFY(grid);
 
-        QTimer::singleShot(100, m_navigator, [this] { m_navigator->pop(); });
+        QTimer::singleShot(800, m_navigator, [this] { m_navigator->pop(); });
         Q_EMIT grid->mediaMenuRequested(medias->state().value().first(), grid->mapToGlobal(QPoint(60, 60)));
         QTRY_VERIFY(shownMenu());
+        DemoScreen::screenshot(shownMenu(), QStringLiteral("media_tile_menu"));
         QTRY_VERIFY(!page);
         QVERIFY(!shownMenu());
         QCOMPARE(m_navigator->currentPage(), home);

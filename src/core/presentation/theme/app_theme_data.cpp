@@ -11,7 +11,7 @@ void AppThemeData::apply(QApplication &application)
 {
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette = application.palette();
-    palette.setColor(QPalette::Window, QColor(0xf6, 0xf8, 0xf9));
+    palette.setColor(QPalette::Window, windowColor());
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Highlight, primaryColor());
     palette.setColor(QPalette::HighlightedText, Qt::white);

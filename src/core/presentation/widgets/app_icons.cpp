@@ -118,7 +118,7 @@ QIcon AppIcons::icon(Name name, const QColor &colour)
     for (const int side : {16, 20, 24, 32, 48}) {
         for (const qreal ratio : {1.0, 2.0}) {
             icon.addPixmap(pixmap(name, side, ink, ratio), QIcon::Normal);
-            icon.addPixmap(pixmap(name, side, QColor(0xa0, 0xa8, 0xab), ratio), QIcon::Disabled);
+            icon.addPixmap(pixmap(name, side, AppThemeData::mutedColor(), ratio), QIcon::Disabled);
         }
     }
     cache.insert(key, icon);

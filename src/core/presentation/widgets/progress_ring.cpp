@@ -4,7 +4,6 @@
 
 namespace {
 constexpr int stepDegrees = 12;
-constexpr int frameMilliseconds = 33;
 constexpr int arcDegrees = 100;
 } // namespace
 
@@ -29,19 +28,32 @@ QSize ProgressRing::sizeHint() const
     return {m_diameter, m_diameter};
 }
 
+void ProgressRing::paint(QPainter &painter, const QRectF &circle, const QColor &color, int angle)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const qreal pen = qMax(2.0, circle.width() / 10.0);
+    const QRectF stroke = circle.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    QColor track = color;
+    track.setAlphaF(0.2);
+    painter.setPen(QPen(track, pen));
+    painter.drawEllipse(stroke);
+    painter.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap));
+    // Qt counts angles in sixteenths of a degree, counter-clockwise from three o'clock.
+    painter.drawArc(stroke, (90 - angle) * 16, -arcDegrees * 16);
+    painter.restore();
+}
+
+int ProgressRing::angleAt(qint64 elapsed)
+{
+    return int(elapsed / frameMilliseconds * stepDegrees % 360);
+}
+
 void ProgressRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = qMax(2.0, m_diameter / 10.0);
-    const QRectF circle = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-    QColor track = m_color;
-    track.setAlphaF(0.2);
-    painter.setPen(QPen(track, pen));
-    painter.drawEllipse(circle);
-    painter.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
-    // Qt counts angles in sixteenths of a degree, counter-clockwise from three o'clock.
-    painter.drawArc(circle, (90 - m_angle) * 16, -arcDegrees * 16);
+    paint(painter, QRectF(rect()), m_color, m_angle);
 }
 
 void ProgressRing::showEvent(QShowEvent *event)

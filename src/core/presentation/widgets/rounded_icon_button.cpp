@@ -1,5 +1,7 @@
 #include "core/presentation/widgets/rounded_icon_button.h"
 
+#include "core/presentation/theme/app_theme_data.h"
+
 RoundedIconButton::RoundedIconButton(const QIcon &icon, const QString &tooltip, QWidget *parent)
     : QToolButton(parent)
 {
@@ -12,5 +14,6 @@ RoundedIconButton::RoundedIconButton(const QIcon &icon, const QString &tooltip, 
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QToolButton { border-radius: 12px; border: none; }"
-                                 "QToolButton:hover, QToolButton:focus { background: #e3eef0; }"));
+                                 "QToolButton:hover, QToolButton:focus { background: %1; }")
+                      .arg(AppThemeData::hoverColor().name()));
 }

@@ -29,9 +29,9 @@ ToastHost::ToastHost(QWidget *parent)
 
     m_copiedNotice->setObjectName(QStringLiteral("copiedNotice"));
     m_copiedNotice->setAccessibleName(m_copiedNotice->text());
-    m_copiedNotice->setStyleSheet(
-        QStringLiteral("QLabel { background: #323232; color: white; font-size: 12px; "
-                       "border-radius: 4px; padding: 6px 14px; }"));
+    m_copiedNotice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-size: 12px; "
+                                                 "border-radius: 4px; padding: 6px 14px; }")
+                                      .arg(AppThemeData::toastBackgroundColor().name()));
     m_copiedNotice->hide();
     m_copiedNoticeTimer.setSingleShot(true);
     m_copiedNoticeTimer.setInterval(copiedNoticeDuration);

@@ -70,9 +70,10 @@ QString startButtonStyle()
     return QStringLiteral(
                "QPushButton { background-color: %1; color: white; border: none; border-radius: 8px; "
                "font-size: 15px; font-weight: 600; padding: 0 28px; }"
-               "QPushButton:disabled { background-color: #80b6bb; }"
-               "QPushButton:focus { border: 2px solid #004c53; }")
-        .arg(AppThemeData::primaryColor().name());
+               "QPushButton:disabled { background-color: %2; }"
+               "QPushButton:focus { border: 2px solid %3; }")
+        .arg(AppThemeData::primaryColor().name(), AppThemeData::primaryDisabledColor().name(),
+             AppThemeData::primaryFocusColor().name());
 }
 
 } // namespace
@@ -140,7 +141,8 @@ void DemoModeIntroPage::buildUi()
     auto *title = new QLabel(QStringLiteral("Préparation de la démo"), card);
     title->setObjectName(QStringLiteral("demoIntroTitle"));
     title->setAccessibleName(title->text());
-    title->setStyleSheet(QStringLiteral("color: #263238; font-size: 22px; font-weight: 700;"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 700;")
+                             .arg(AppThemeData::textColor().name()));
     cardColumn->addWidget(title);
 
     auto *text =
@@ -150,7 +152,8 @@ void DemoModeIntroPage::buildUi()
     text->setObjectName(QStringLiteral("demoIntroText"));
     text->setAccessibleName(text->text());
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #455a64; font-size: 14px;"));
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px;").arg(AppThemeData::secondaryTextColor().name()));
     cardColumn->addWidget(text);
     cardColumn->addSpacing(6);
     cardColumn->addWidget(buildActionArea(card));
@@ -197,16 +200,16 @@ QWidget *DemoModeIntroPage::buildActionArea(QWidget *parent)
     progress->setTextVisible(false);
     progress->setFixedHeight(6);
     progress->setStyleSheet(
-        QStringLiteral("QProgressBar { background-color: #d7e9eb; border: none; "
+        QStringLiteral("QProgressBar { background-color: %1; border: none; "
                        "border-radius: 3px; }"
-                       "QProgressBar::chunk { background-color: %1; border-radius: 3px; }")
-            .arg(AppThemeData::primaryColor().name()));
+                       "QProgressBar::chunk { background-color: %2; border-radius: 3px; }")
+            .arg(AppThemeData::progressTrackColor().name(), AppThemeData::primaryColor().name()));
     waiting->addWidget(progress);
     auto *pleaseWait = new QLabel(QStringLiteral("Merci de patienter…"), m_waitingPane);
     pleaseWait->setObjectName(QStringLiteral("demoIntroWaitingText"));
     pleaseWait->setAccessibleName(pleaseWait->text());
     pleaseWait->setAlignment(Qt::AlignCenter);
-    pleaseWait->setStyleSheet(QStringLiteral("color: #607d8b;"));
+    pleaseWait->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::hintTextColor().name()));
     waiting->addWidget(pleaseWait);
     stack->addWidget(m_waitingPane, 0, 0);
 

@@ -120,7 +120,7 @@ void SearchServerPage::buildUi()
     QStyle *st = style();
 
     // The bar: empty but for the support menu at the right.
-    m_supportButton = new AppSupportMoreMenuButton(QColor(0x37, 0x47, 0x4f), this);
+    m_supportButton = new AppSupportMoreMenuButton(AppThemeData::iconColor(), this);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(12, 8, 12, 8);
     bar->addStretch(1);
@@ -216,13 +216,16 @@ void SearchServerPage::buildUi()
     }
     failure->addWidget(m_tipsPanel);
 
-    m_errorPanel = panel(QStringLiteral("errorPanel"),
-                         QStringLiteral("background: #fdecea; border: 1px solid #e0796f;"), this);
+    m_errorPanel =
+        panel(QStringLiteral("errorPanel"),
+              QStringLiteral("background: %1; border: 1px solid %2;")
+                  .arg(AppThemeData::errorSurfaceColor().name(), AppThemeData::errorBorderColor().name()),
+              this);
     auto *errorColumn = new QVBoxLayout(m_errorPanel);
     errorColumn->setContentsMargins(16, 14, 16, 14);
     m_errorLabel = textLabel(QString(), m_errorPanel);
     m_errorLabel->setObjectName(QStringLiteral("errorText"));
-    m_errorLabel->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColorName()));
     m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     errorColumn->addWidget(m_errorLabel);
     failure->addWidget(m_errorPanel);
@@ -231,10 +234,12 @@ void SearchServerPage::buildUi()
     m_manualButton->setObjectName(QStringLiteral("manualEntryButton"));
     m_manualButton->setAccessibleName(m_manualButton->text());
     m_manualButton->setMinimumHeight(40);
-    m_manualButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #006d77; color: white; border-radius: 8px; font-weight: bold; }"
-        "QPushButton:disabled { background: #9bbfc2; }"
-        "QPushButton:focus { border: 2px solid #002f33; }"));
+    m_manualButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; font-weight: bold; }"
+                       "QPushButton:disabled { background: %2; }"
+                       "QPushButton:focus { border: 2px solid %3; }")
+            .arg(AppThemeData::primaryColor().name(), AppThemeData::primaryDisabledColor().name(),
+                 AppThemeData::primaryFocusColor().name()));
     failure->addWidget(m_manualButton);
     m_retryButton = new QPushButton(QStringLiteral("Chercher à nouveau"), m_failureForm);
     m_retryButton->setObjectName(QStringLiteral("retryButton"));

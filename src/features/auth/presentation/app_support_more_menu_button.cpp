@@ -2,6 +2,7 @@
 
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/utils/app_exception.h"
 #include "core/utils/guarded_zone.h"
@@ -23,7 +24,7 @@ AppSupportMoreMenuButton::AppSupportMoreMenuButton(const QColor &iconColour, QWi
     auto *menu = new QMenu(this);
     const auto add = [this, menu](AppIcons::Name icon, const QString &label,
                                   AppSupportMoreMenuAction action) {
-        QAction *entry = menu->addAction(AppIcons::icon(icon, QColor(0x37, 0x47, 0x4f)), label);
+        QAction *entry = menu->addAction(AppIcons::icon(icon, AppThemeData::iconColor()), label);
         connect(entry, &QAction::triggered, this,
                 [this, action] { GuardedZone::spawn(runAppSupportMoreMenuAction(this, action)); });
     };

@@ -64,7 +64,7 @@ QLabel *fieldLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setBuddy(buddy);
-    label->setStyleSheet(QStringLiteral("color: #37474f;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::secondaryTextColor().name()));
     return label;
 }
 
@@ -75,13 +75,13 @@ QIcon eyeIcon(bool struck)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x45, 0x5a, 0x64), 3));
+    painter.setPen(QPen(AppThemeData::iconColor(), 3));
     QPainterPath outline;
     outline.moveTo(4, 20);
     outline.quadTo(20, 4, 36, 20);
     outline.quadTo(20, 36, 4, 20);
     painter.drawPath(outline);
-    painter.setBrush(QColor(0x45, 0x5a, 0x64));
+    painter.setBrush(AppThemeData::iconColor());
     painter.drawEllipse(QPointF(20, 20), 5, 5);
     if (struck)
         painter.drawLine(8, 34, 32, 6);
@@ -192,9 +192,10 @@ void LoginPage::buildUi()
     m_submitButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
                        "border-radius: 6px; font-weight: 600; }"
-                       "QPushButton:disabled { background-color: #80b6bb; }"
-                       "QPushButton:focus { border: 2px solid #004c53; }")
-            .arg(AppThemeData::primaryColor().name()));
+                       "QPushButton:disabled { background-color: %2; }"
+                       "QPushButton:focus { border: 2px solid %3; }")
+            .arg(AppThemeData::primaryColor().name(), AppThemeData::primaryDisabledColor().name(),
+                 AppThemeData::primaryFocusColor().name()));
     form->addSpacing(8);
     form->addWidget(m_submitButton);
 
@@ -212,7 +213,8 @@ void LoginPage::buildUi()
                                content);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setAlignment(Qt::AlignCenter);
-    version->setStyleSheet(QStringLiteral("color: #78909c; font-size: 11px;"));
+    version->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(AppThemeData::hintTextColor().name()));
     column->addWidget(version);
 
     auto *centring = new QWidget;

@@ -32,8 +32,6 @@ void writeCloudFailure(LogFileWriter *writer, const QString &failureText, StackT
                        QDateTime::currentDateTime()});
 }
 
-// The texts below are built outside the coroutines: g++ 12 cannot put a QStringLiteral in a
-// coroutine frame.
 QString logDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");

@@ -6,6 +6,7 @@
 #include "core/presentation/widgets/picture_view.h"
 #include "support/isolated_user_folders.h"
 #include "support/loopback_http_server.h"
+#include "support/picture_fixtures.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -33,28 +34,19 @@ QByteArray jpegBytes(QSize size, QColor color)
             .adjusted(size.width() / 10, size.height() / 10, -size.width() / 10, -size.height() / 10),
         color);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 92);
-    return bytes;
+    return jpegOf(image);
 }
 
 bool near(QColor actual, QColor expected)
 {
-    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
-           std::abs(actual.blue() - expected.blue()) < 40;
+    return nearColour(actual, expected, 40);
 }
 
 struct Fixture
 {
     Fixture()
     {
-        const auto http = std::make_shared<HttpClient>(HttpTimeouts{2s, 6s, 6s},
-                                                       std::vector<std::shared_ptr<HttpInterceptor>>());
-        loader = std::make_shared<PictureLoader>(
-            std::make_shared<PictureFileCache>(http, folder.path()), std::make_shared<DecodedPictureCache>(),
-            [](const QString &) -> QByteArray { throw AppException(u"none"_s); });
+        loader = loopbackPictureLoader(folder.path(), HttpTimeouts{2s, 6s, 6s});
         server.setResponder([this](const LoopbackHttpServer::Request &request) {
             LoopbackHttpServer::Answer answer;
             answer.delay = delays.value(request.target, 0ms);

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Path words and texts live out here: g++ 12 cannot build a QStringLiteral inside a coroutine.
+// The path words of the practice server.
 const QString patientsSegment = QStringLiteral("patients");
 const QString mediasSegment = QStringLiteral("medias");
 const QString editedSegment = QStringLiteral("edited");
@@ -90,8 +90,7 @@ QString operationName(Operation operation)
     return {};
 }
 
-// "Error in getMedias for userId=…, patientId=…", the values as they were given. Built outside the
-// coroutines: g++ 12 cannot keep a string literal in a coroutine frame.
+// "Error in getMedias for userId=…, patientId=…", the values as they were given.
 QString errorMessage(Operation operation, const QString &userId, const std::optional<QString> &patientId = {},
                      const std::optional<QString> &mediaId = {})
 {

@@ -59,8 +59,7 @@ private:
         with
     };
 
-    // B/api/users/<user>/<segments…>, every part percent-encoded as one path segment. The variadic
-    // form keeps braced lists out of the coroutines, whose frames g++ 12 cannot give an array.
+    // B/api/users/<user>/<segments…>, every part percent-encoded as one path segment.
     template <typename... Segments>
     QUrl userUrl(const QString &userId, DeviceQuery deviceQuery, const Segments &...segments)
     {

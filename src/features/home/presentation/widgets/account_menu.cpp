@@ -151,7 +151,7 @@ void AccountMenu::fillMenu()
     m_menu->addSeparator();
     for (const AccountMenuAction action : visibleActions()) {
         QAction *entry =
-            m_menu->addAction(AppIcons::icon(iconOf(action), QColor(0x37, 0x47, 0x4f)), labelOf(action));
+            m_menu->addAction(AppIcons::icon(iconOf(action), AppThemeData::iconColor()), labelOf(action));
         entry->setObjectName(labelOf(action));
         connect(entry, &QAction::triggered, this, [this, action] { GuardedZone::spawn(run(action)); });
     }

@@ -1,5 +1,7 @@
 #include "features/home/presentation/widgets/info_bottom_bar.h"
 
+#include "core/presentation/theme/app_theme_data.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -17,6 +19,6 @@ void InfoBottomBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(0xd5, 0xdb, 0xdd));
+    painter.setPen(AppThemeData::borderColor());
     painter.drawLine(0, 0, width(), 0);
 }

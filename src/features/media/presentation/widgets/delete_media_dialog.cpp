@@ -47,7 +47,8 @@ QWidget *roundedThumbnail(QWidget *thumbnail, QWidget *parent)
         placeholder->setObjectName(QStringLiteral("thumbnailPlaceholder"));
         placeholder->setAttribute(Qt::WA_StyledBackground);
         placeholder->setStyleSheet(
-            QStringLiteral("QFrame#thumbnailPlaceholder { background: #e0e0e0; border-radius: %1px; }")
+            QStringLiteral("QFrame#thumbnailPlaceholder { background: %1; border-radius: %2px; }")
+                .arg(AppThemeData::placeholderColor().name())
                 .arg(radius));
         thumbnail = placeholder;
     } else if (auto *picture = qobject_cast<PictureView *>(thumbnail)) {

@@ -1,5 +1,6 @@
 #include "features/media/presentation/widgets/media_calendar.h"
 
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "features/media/presentation/widgets/media_calendar_month_dialog.h"
 #include "features/media/presentation/widgets/media_calendar_month_view.h"
@@ -17,7 +18,7 @@ constexpr int padding = 8;
 QToolButton *arrowButton(AppIcons::Name icon, const QString &tooltip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(AppIcons::icon(icon, QColor(0x44, 0x4c, 0x4f)));
+    button->setIcon(AppIcons::icon(icon, AppThemeData::iconColor()));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
@@ -36,8 +37,9 @@ MediaCalendar::MediaCalendar(QWidget *parent)
 {
     setObjectName(QStringLiteral("MediaCalendar"));
     setAccessibleName(QStringLiteral("Calendrier des photos"));
-    setStyleSheet(QStringLiteral("QFrame#MediaCalendar { background: white; border: 1px solid #dde3e5;"
-                                 " border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("QFrame#MediaCalendar { background: white; border: 1px solid %1;"
+                                 " border-radius: 12px; }")
+                      .arg(AppThemeData::borderColor().name()));
     m_title->setObjectName(QStringLiteral("monthTitle"));
     m_title->setToolTip(QStringLiteral("Choisir le mois et l'année"));
     m_title->setAutoRaise(true);

@@ -21,7 +21,7 @@ MediaCalendarMonthView::MediaCalendarMonthView(QWidget *parent)
     QTextCharFormat weekday;
     weekday.setForeground(QColor(Qt::black));
     QTextCharFormat weekend;
-    weekend.setForeground(QColor(0x9e, 0xa7, 0xaa));
+    weekend.setForeground(AppThemeData::mutedColor());
     for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
         setWeekdayTextFormat(Qt::DayOfWeek(day), day >= Qt::Saturday ? weekend : weekday);
     QTextCharFormat heading;
@@ -60,12 +60,12 @@ void MediaCalendarMonthView::paintCell(QPainter *painter, const QRect &rect, QDa
     font.setBold(today || selected);
     painter->setFont(font);
     painter->setPen(today ? AppThemeData::primaryColor()
-                          : (otherMonth ? QColor(0xb8, 0xc0, 0xc3) : QColor(Qt::black)));
+                          : (otherMonth ? AppThemeData::faintTextColor() : QColor(Qt::black)));
     painter->drawText(rect.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                       QString::number(date.day()));
     if (m_days.contains(date)) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xe5, 0x39, 0x35));
+        painter->setBrush(AppThemeData::calendarDotColor());
         painter->drawEllipse(QRect(rect.center().x() - 3, rect.bottom() - 8, 6, 6));
     }
     painter->restore();

@@ -4,6 +4,7 @@
 #include "core/images/picture_loader.h"
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
+#include "core/presentation/widgets/progress_ring.h"
 #include "core/utils/guarded_zone.h"
 #include "features/media/presentation/widgets/media_mime_data.h"
 
@@ -26,6 +27,15 @@ constexpr int headerHeight = 28;
 constexpr int headerGap = 8;
 
 constexpr int dragSide = 120;
+
+constexpr int loadingRingDiameter = 20;
+constexpr int pendingRingDiameter = 24;
+constexpr int fadeMilliseconds = 200;
+
+QRect ringRect(const QRect &tile, int diameter)
+{
+    return QRect(tile.center() - QPoint(diameter / 2, diameter / 2), QSize(diameter, diameter));
+}
 
 // Ends with the error's text, or an empty text when the picture is in the cache.
 QCoro::Task<> loadInto(QPointer<MediaGridView> view, std::shared_ptr<PictureLoader> loader, QString url,
@@ -71,6 +81,9 @@ MediaGridView::MediaGridView(std::shared_ptr<PictureLoader> loader, UrlOf thumbn
     m_scroll->setEasingCurve(QEasingCurve::Linear);
     connect(m_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
+    m_clock.start();
+    m_frames.setInterval(ProgressRing::frameMilliseconds);
+    connect(&m_frames, &QTimer::timeout, this, &MediaGridView::nextFrame);
 }
 
 MediaGridView::~MediaGridView()
@@ -94,6 +107,10 @@ void MediaGridView::setContent(const QList<MediaGroupModel> &groups, const QHash
     m_groups = groups;
     m_pending = pendingByDay;
     m_failed.clear();
+    // Fades of pictures that left the list would otherwise stay for good.
+    const qint64 now = m_clock.elapsed();
+    m_fades.removeIf(
+        [now](const auto &fade) { return fade.value() >= 0 && now - fade.value() >= fadeMilliseconds; });
     relayout();
 }
 
@@ -172,6 +189,8 @@ void MediaGridView::relayout()
     m_contentHeight = y;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    // Tiles that left the screen, or the list, no longer wait for their thumbnails.
+    cancelInvisibleRequests();
     viewport()->update();
 }
 
@@ -204,13 +223,15 @@ void MediaGridView::paintEvent(QPaintEvent *)
     QFont timeFont = font();
     timeFont.setPointSizeF(font().pointSizeF() * 0.85);
     const qreal ratio = devicePixelRatioF();
-    const QSize decodeSize(qRound(m_cellSide * ratio), qRound(m_cellSide * ratio));
+    const QSize thumbnailSize = decodeSize();
+    const int angle = ProgressRing::angleAt(m_clock.elapsed());
+    bool moving = false; // a ring or a fade on screen
 
     for (int g = 0; g < m_layout.size(); ++g) {
         const GroupLayout &group = m_layout[g];
         if (group.header.intersects(visible)) {
             painter.setFont(headerFont);
-            painter.setPen(QColor(0x1f, 0x2a, 0x2e));
+            painter.setPen(AppThemeData::textColor());
             painter.drawText(group.header, Qt::AlignLeft | Qt::AlignVCenter,
                              dayTitle(m_groups[g].date.date()));
         }
@@ -220,19 +241,28 @@ void MediaGridView::paintEvent(QPaintEvent *)
             QPainterPath shape;
             shape.addRoundedRect(QRectF(tile.rect), 8, 8);
             if (tile.media < 0) {
-                painter.fillPath(shape, QColor(0xe4, 0xe9, 0xeb));
-                painter.setPen(QPen(AppThemeData::primaryColor(), 3));
-                painter.drawArc(QRect(tile.rect.center() - QPoint(12, 12), QSize(24, 24)), 0, 270 * 16);
+                painter.fillPath(shape, AppThemeData::placeholderColor());
+                ProgressRing::paint(painter, ringRect(tile.rect, pendingRingDiameter),
+                                    AppThemeData::primaryColor(), angle);
+                moving = true;
                 continue;
             }
             const MediaEntity &media = m_groups[g].medias[tile.media];
             const QString url = m_thumbnailUrl(media);
             painter.save();
             painter.setClipPath(shape);
-            if (const std::optional<QImage> picture = m_loader->cached(url, decodeSize, PictureFit::Cover)) {
+            if (const std::optional<QImage> picture =
+                    m_loader->cached(url, thumbnailSize, PictureFit::Cover)) {
+                const qreal opacity = fadeOpacity(url);
+                if (opacity < 1.0) {
+                    painter.fillRect(tile.rect, AppThemeData::placeholderColor());
+                    moving = true;
+                }
+                painter.setOpacity(opacity);
                 drawCovering(painter, tile.rect, *picture);
+                painter.setOpacity(1.0);
             } else if (m_failed.contains(url)) {
-                painter.fillRect(tile.rect, QColor(0xfd, 0xec, 0xec));
+                painter.fillRect(tile.rect, AppThemeData::errorSurfaceColor());
                 const QRect sign(tile.rect.center() - QPoint(14, 22), QSize(28, 28));
                 painter.drawPixmap(
                     sign, AppIcons::pixmap(AppIcons::brokenImage, 28, AppThemeData::errorColor(), ratio));
@@ -240,16 +270,19 @@ void MediaGridView::paintEvent(QPaintEvent *)
                 painter.drawText(tile.rect.adjusted(0, 40, 0, 0), Qt::AlignHCenter | Qt::AlignVCenter,
                                  QStringLiteral("Erreur"));
             } else {
-                painter.fillRect(tile.rect, QColor(0xe4, 0xe9, 0xeb));
-                requestThumbnail(url, decodeSize.width());
+                painter.fillRect(tile.rect, AppThemeData::placeholderColor());
+                ProgressRing::paint(painter, ringRect(tile.rect, loadingRingDiameter),
+                                    AppThemeData::mutedColor(), angle);
+                requestThumbnail(url, thumbnailSize.width());
+                moving = true;
             }
             const QRect band(tile.rect.left(), tile.rect.bottom() - 22, tile.rect.width(), 23);
-            painter.fillRect(band, QColor(0, 0, 0, 120));
+            painter.fillRect(band, AppThemeData::pictureCaptionColor());
             painter.setFont(timeFont);
             painter.setPen(Qt::white);
             painter.drawText(band, Qt::AlignCenter, timeText(media.lastModifiedDate()));
             if (m_selected.contains(media.id())) {
-                painter.fillRect(tile.rect, QColor(0x21, 0x96, 0xf3, 77));
+                painter.fillRect(tile.rect, AppThemeData::selectionVeilColor());
                 const QRect check(tile.rect.center() - QPoint(24, 24), QSize(48, 48));
                 painter.drawPixmap(check, AppIcons::pixmap(AppIcons::checkCircle, 48, Qt::white, ratio));
             }
@@ -261,6 +294,69 @@ void MediaGridView::paintEvent(QPaintEvent *)
             }
         }
     }
+    if (moving && !m_frames.isActive())
+        m_frames.start();
+}
+
+qreal MediaGridView::fadeOpacity(const QString &url)
+{
+    const auto fade = m_fades.find(url);
+    if (fade == m_fades.end())
+        return 1.0;
+    const qint64 now = m_clock.elapsed();
+    // From the first frame that shows it: a thumbnail that arrived off screen fades in once seen.
+    if (*fade < 0)
+        *fade = now;
+    const qreal progress = qreal(now - *fade) / fadeMilliseconds;
+    if (progress < 1.0)
+        return progress;
+    m_fades.erase(fade);
+    return 1.0;
+}
+
+QRegion MediaGridView::animatedRegion() const
+{
+    QRegion region;
+    const QRect visible = visibleContent();
+    for (int g = 0; g < m_layout.size(); ++g) {
+        const GroupLayout &group = m_layout[g];
+        if (group.tiles.isEmpty() || group.tiles.last().rect.bottom() < visible.top())
+            continue;
+        if (group.tiles.first().rect.top() > visible.bottom())
+            break;
+        for (const Tile &tile : group.tiles) {
+            if (!tile.rect.intersects(visible))
+                continue;
+            // A pixel around the rings for their smoothed edges.
+            if (tile.media < 0) {
+                region += ringRect(tile.rect, pendingRingDiameter).adjusted(-1, -1, 1, 1);
+                continue;
+            }
+            const QString url = m_thumbnailUrl(m_groups[g].medias[tile.media]);
+            if (m_fades.contains(url))
+                region += tile.rect;
+            else if (m_inFlight.contains(url))
+                region += ringRect(tile.rect, loadingRingDiameter).adjusted(-1, -1, 1, 1);
+        }
+    }
+    return region.translated(0, -visible.top());
+}
+
+void MediaGridView::nextFrame()
+{
+    const QRegion region = isVisible() ? animatedRegion() : QRegion();
+    if (region.isEmpty()) {
+        m_frames.stop();
+        return;
+    }
+    viewport()->update(region);
+}
+
+void MediaGridView::hideEvent(QHideEvent *event)
+{
+    // Painting again once shown starts the frames again if something still moves.
+    m_frames.stop();
+    QAbstractScrollArea::hideEvent(event);
 }
 
 void MediaGridView::requestThumbnail(const QString &url, int side)
@@ -274,7 +370,9 @@ void MediaGridView::requestThumbnail(const QString &url, int side)
     GuardedZone::spawn(
         loadInto(self, m_loader, url, QSize(side, side), token, [self, url](const QString &error) {
             self->m_inFlight.remove(url);
-            if (!error.isEmpty())
+            if (error.isEmpty())
+                self->m_fades.insert(url, -1);
+            else
                 self->m_failed.insert(url, error);
             self->viewport()->update();
         }));
@@ -319,6 +417,45 @@ QString MediaGridView::thumbnailError(const MediaEntity &media) const
     return m_failed.value(m_thumbnailUrl(media));
 }
 
+QSize MediaGridView::decodeSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {qRound(m_cellSide * ratio), qRound(m_cellSide * ratio)};
+}
+
+const MediaEntity *MediaGridView::mediaWithId(const QString &mediaId) const
+{
+    for (const MediaGroupModel &group : m_groups) {
+        for (const MediaEntity &media : group.medias) {
+            if (media.id() == mediaId)
+                return &media;
+        }
+    }
+    return nullptr;
+}
+
+bool MediaGridView::isLoading(const QString &mediaId) const
+{
+    const MediaEntity *media = mediaWithId(mediaId);
+    return media && m_inFlight.contains(m_thumbnailUrl(*media));
+}
+
+qreal MediaGridView::fadeProgress(const QString &mediaId) const
+{
+    const MediaEntity *media = mediaWithId(mediaId);
+    if (!media)
+        return 0.0;
+    const QString url = m_thumbnailUrl(*media);
+    if (m_inFlight.contains(url) || !m_loader->cached(url, decodeSize(), PictureFit::Cover))
+        return 0.0;
+    const auto fade = m_fades.constFind(url);
+    if (fade == m_fades.cend())
+        return 1.0;
+    if (*fade < 0)
+        return 0.0;
+    return std::min(1.0, qreal(m_clock.elapsed() - *fade) / fadeMilliseconds);
+}
+
 QPixmap MediaGridView::dragPixmap(const MediaEntity &media) const
 {
     const qreal ratio = devicePixelRatioF();
@@ -331,12 +468,11 @@ QPixmap MediaGridView::dragPixmap(const MediaEntity &media) const
     QPainterPath shape;
     shape.addRoundedRect(QRectF(square), 8, 8);
     painter.setClipPath(shape);
-    const QSize decodeSize(qRound(m_cellSide * ratio), qRound(m_cellSide * ratio));
     if (const std::optional<QImage> picture =
-            m_loader->cached(m_thumbnailUrl(media), decodeSize, PictureFit::Cover))
+            m_loader->cached(m_thumbnailUrl(media), decodeSize(), PictureFit::Cover))
         drawCovering(painter, square, *picture);
     else
-        painter.fillRect(square, QColor(0xe4, 0xe9, 0xeb));
+        painter.fillRect(square, AppThemeData::placeholderColor());
     return pixmap;
 }
 

@@ -4,9 +4,11 @@
 
 #include <QAbstractScrollArea>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -18,7 +20,9 @@ class QVariantAnimation;
 // A patient's pictures by day: a header per day ("lundi 05 février 2024"), then square tiles,
 // the pending camera pictures first. Everything is painted by this one view and a thumbnail is
 // asked for only when its tile is on screen, decoded at tile size, so a patient with thousands
-// of pictures opens at once and scrolls smoothly.
+// of pictures opens at once and scrolls smoothly. A thumbnail on its way shows a progress ring
+// on a grey square, then fades in; one timer drives every ring and fade, and only while one
+// is on screen.
 class MediaGridView final : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -48,6 +52,12 @@ public:
     int thumbnailRequests() const { return m_requests; }
     // Why the media's thumbnail could not be shown; empty unless its tile shows "Erreur".
     QString thumbnailError(const MediaEntity &media) const;
+    // Whether the media's tile waits for its thumbnail, showing a progress ring.
+    bool isLoading(const QString &mediaId) const;
+    // How far the media's thumbnail has faded in: 0 until it has arrived, 1 once fully shown.
+    qreal fadeProgress(const QString &mediaId) const;
+    // Whether rings turn or thumbnails fade on screen: the view repaints by itself only then.
+    bool isAnimating() const { return m_frames.isActive(); }
 
     static QString dayTitle(const QDate &day);
     static QString timeText(const QDateTime &date);
@@ -68,6 +78,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     struct Tile
@@ -92,6 +103,13 @@ private:
     void requestThumbnail(const QString &url, int side);
     void cancelInvisibleRequests();
     QRect visibleContent() const;
+    QSize decodeSize() const;
+    const MediaEntity *mediaWithId(const QString &mediaId) const;
+    // The picture's opacity now; starts its fade the first time it is drawn.
+    qreal fadeOpacity(const QString &url);
+    // What the next frame changes, in viewport coordinates: rings and fading thumbnails on screen.
+    QRegion animatedRegion() const;
+    void nextFrame();
 
     std::shared_ptr<PictureLoader> m_loader;
     UrlOf m_thumbnailUrl;
@@ -110,4 +128,8 @@ private:
     bool m_pressed = false;
     int m_requests = 0;
     QVariantAnimation *m_scroll;
+    // Thumbnails that arrived and are fading in: address -> start on m_clock, -1 until first drawn.
+    QHash<QString, qint64> m_fades;
+    QElapsedTimer m_clock;
+    QTimer m_frames;
 };

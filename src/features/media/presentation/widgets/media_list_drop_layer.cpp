@@ -31,7 +31,9 @@ void MediaListDropLayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0xf6, 0xf8, 0xf9, 200));
+    QColor veil = AppThemeData::windowColor();
+    veil.setAlpha(200);
+    painter.fillRect(rect(), veil);
 
     const QSize size = cardSize.boundedTo(this->size() - QSize(32, 32));
     const QRectF card(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
@@ -45,7 +47,7 @@ void MediaListDropLayer::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(card, borderRadius, borderRadius);
 
     // Dash lengths are in units of the pen's width.
-    QPen border(QColor(0x9e, 0xa7, 0xaa), borderWidth, Qt::CustomDashLine, Qt::RoundCap);
+    QPen border(AppThemeData::mutedColor(), borderWidth, Qt::CustomDashLine, Qt::RoundCap);
     border.setDashPattern({dash / borderWidth, dashGap / borderWidth});
     painter.setPen(border);
     painter.setBrush(Qt::NoBrush);
@@ -59,6 +61,6 @@ void MediaListDropLayer::paintEvent(QPaintEvent *)
     font.setWeight(QFont::DemiBold);
     font.setPointSizeF(font.pointSizeF() * 1.15);
     painter.setFont(font);
-    painter.setPen(QColor(0x1f, 0x2a, 0x2e));
+    painter.setPen(AppThemeData::textColor());
     painter.drawText(QRectF(card.left(), card.center().y() + 16, card.width(), 32), Qt::AlignCenter, text);
 }

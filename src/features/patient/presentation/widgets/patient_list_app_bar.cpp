@@ -2,6 +2,7 @@
 
 #include "core/presentation/menus/app_menu.h"
 #include "core/presentation/providers/state_scope.h"
+#include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/rounded_icon_button.h"
 #include "features/patient/presentation/providers/patient_list_view_providers.h"
@@ -44,7 +45,8 @@ PatientListAppBar::PatientListAppBar(StateScope &scope, QWidget *parent)
     m_sort->setAutoRaise(true);
     m_sort->setStyleSheet(QStringLiteral("QToolButton { border-radius: 12px; border: none; }"
                                          "QToolButton::menu-indicator { image: none; }"
-                                         "QToolButton:hover, QToolButton:focus { background: #e3eef0; }"));
+                                         "QToolButton:hover, QToolButton:focus { background: %1; }")
+                              .arg(AppThemeData::hoverColor().name()));
     m_sort->setMenu(new AppMenu(m_sort));
     rebuildSortMenu();
     connect(scope.read(patientListSortStateProvider()).get(), &StateHolder::changed, this,

@@ -30,8 +30,9 @@ void PatientTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const bool focused = option.state & QStyle::State_HasFocus;
     QPainterPath shape;
     shape.addRoundedRect(card, 12, 12);
-    painter->fillPath(shape, hovered ? QColor(0xee, 0xf5, 0xf6) : QColor(Qt::white));
-    painter->setPen(QPen(focused ? AppThemeData::primaryColor() : QColor(0xdd, 0xe3, 0xe5), focused ? 2 : 1));
+    painter->fillPath(shape, hovered ? AppThemeData::hoverColor() : QColor(Qt::white));
+    painter->setPen(
+        QPen(focused ? AppThemeData::primaryColor() : AppThemeData::borderColor(), focused ? 2 : 1));
     painter->drawPath(shape);
 
     const QFont base = option.font;
@@ -58,13 +59,13 @@ void PatientTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     top += avatarSide + 10;
 
     const QRect textBox(option.rect.left() + 10, top, option.rect.width() - 20, lineHeight);
-    const QColor ink(0x1f, 0x2a, 0x2e);
+    const QColor ink = AppThemeData::textColor();
     drawElidedLine(painter, textBox, index.data(PatientListModel::LastNameRole).toString(), nameFont, ink);
     drawElidedLine(painter, textBox.translated(0, lineHeight),
                    index.data(PatientListModel::FirstNameRole).toString(), nameFont, ink);
     const QRect dateBox(textBox.left(), top + 2 * lineHeight + 4, textBox.width(), dateHeight);
     drawElidedLine(painter, dateBox, index.data(PatientListModel::DateTextRole).toString(), dateFont,
-                   QColor(0x6b, 0x77, 0x7b));
+                   AppThemeData::hintTextColor());
     painter->restore();
 }
 
