@@ -143,6 +143,15 @@ bool Navigator::contains(const QWidget *page) const
                                [page](const QPointer<QWidget> &held) { return held.data() == page; });
 }
 
+bool Navigator::isOnLeavingPage(const QWidget *widget)
+{
+    for (const QWidget *page = widget; page; page = page->parentWidget()) {
+        if (const auto *navigator = qobject_cast<const Navigator *>(page->parentWidget()))
+            return !navigator->contains(page);
+    }
+    return false;
+}
+
 Navigator *Navigator::root()
 {
     return rootNavigator.data();

@@ -25,6 +25,8 @@ public:
     QWidget *currentPage() const;
     // Whether `page` is one of the pages (a leaving page no longer is).
     bool contains(const QWidget *page) const;
+    // Whether `widget` lies on a page that left its navigator and is fading out.
+    static bool isOnLeavingPage(const QWidget *widget);
     qsizetype depth() const { return m_pages.size(); }
 
     // The process-wide handle on the root navigator, for code without a screen of its own.

@@ -35,7 +35,7 @@
 namespace {
 constexpr int columnWidth = 400;
 
-// Texts live out of the coroutines (g++ 12 cannot keep literals in a coroutine frame).
+// The page's texts, one place to read them.
 QString notFoundText()
 {
     return QStringLiteral("L'ip du serveur n'a pas pu être trouvée");

@@ -6,6 +6,7 @@
 #include "core/presentation/helpers/menu_awaiter.h"
 #include "core/presentation/menus/app_menu.h"
 #include "core/presentation/providers/state_scope.h"
+#include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/state_message_view.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/domain/get_current_id_use_case.h"
@@ -157,15 +158,12 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     connect(m_list.get(), &StateHolder::changed, this, &MediaListSection::showState);
     connect(m_pending.get(), &StateHolder::changed, this, &MediaListSection::showState);
     connect(selection.get(), &StateHolder::changed, this, &MediaListSection::updateSelection);
-    const auto takeScrollDate = [this, scrollDate] {
-        if (const std::optional<QDate> day = scrollDate->value()) {
-            m_pendingDay = day;
-            scrollDate->set(std::nullopt);
-            QTimer::singleShot(0, this, &MediaListSection::showPendingDay);
-        }
-    };
-    connect(scrollDate.get(), &StateHolder::changed, this, takeScrollDate);
-    takeScrollDate(); // set before this section existed
+    // Only the section on screen takes the day: the patient may also be open on a page below, or
+    // on a page that is fading out.
+    connect(scrollDate.get(), &StateHolder::changed, this, [this] {
+        if (isVisible() && !Navigator::isOnLeavingPage(this))
+            takeScrollDate();
+    });
     connect(m_error, &StateMessageView::retryRequested, this,
             [this] { GuardedZone::spawn(m_list->refresh()); });
     connect(m_calendar, &MediaCalendar::daySelected, this, &MediaListSection::showDay);
@@ -201,6 +199,8 @@ void MediaListSection::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeCalendar();
+    if (m_pendingDay)
+        QTimer::singleShot(0, this, &MediaListSection::showPendingDay);
 }
 
 void MediaListSection::placeCalendar()
@@ -278,10 +278,27 @@ void MediaListSection::showDay(const QDate &day)
     m_grid->scrollToGroup(m_grid->indexOfDay(day));
 }
 
+void MediaListSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    takeScrollDate(); // perhaps set before this section showed
+}
+
+void MediaListSection::takeScrollDate()
+{
+    const auto scrollDate = m_scope.read(mediaListScrollDateProvider(), m_patient.id());
+    if (const std::optional<QDate> day = scrollDate->value()) {
+        m_pendingDay = day;
+        scrollDate->set(std::nullopt);
+        QTimer::singleShot(0, this, &MediaListSection::showPendingDay);
+    }
+}
+
 void MediaListSection::showPendingDay()
 {
-    // Kept until the pictures of that day are listed (the list may still be loading).
-    if (!m_pendingDay || m_grid->indexOfDay(*m_pendingDay) < 0)
+    // Kept until the pictures of that day are listed (the list may still be loading) and the
+    // grid has its size (a page that opens lays itself out after this section was built).
+    if (!m_pendingDay || m_grid->indexOfDay(*m_pendingDay) < 0 || !m_grid->isVisible())
         return;
     showDay(*std::exchange(m_pendingDay, std::nullopt));
 }

@@ -41,12 +41,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showState();
     void updateSelection();
     void placeCalendar();
     void onMediaClicked(const MediaEntity &media);
+    void takeScrollDate();
     void showPendingDay();
     QCoro::Task<> openMenu(MediaEntity media, QPoint position);
     // The shared list's version of the patient: renamed meanwhile, perhaps.

@@ -6,6 +6,7 @@
 #include "features/home/presentation/pages/patient_detail_app_bar.h"
 #include "features/home/presentation/pages/patient_detail_page.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
+#include "features/media/domain/utils/media_utils.h"
 #include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_calendar.h"
@@ -239,6 +240,29 @@ private Q_SLOTS:
         dialog->reject();
         QCOMPARE(calendar->shownMonth(), QDate(2031, 3, 1));
         m_navigator->pop();
+    }
+
+    // A day asked for before the patient's page opens (from another screen) is shown once the
+    // pictures are listed.
+    void aScrollDateSetBeforeThePageOpensIsShown()
+    {
+        // Not over a page of the same patient: that one, on screen, would take the day.
+        m_navigator->replaceAll(new QWidget);
+        QTest::qWait(300);
+        const PatientEntity patient = demoPatient(0);
+        const auto list = m_scope->read(mediaListNotifierProvider(), patient.id());
+        DemoScreen::waitFor([&] { return list->state().hasData(); });
+        const QList<MediaGroupModel> days = MediaUtils::groupMediaByDate(list->state().value());
+        QVERIFY(days.size() > 2);
+        m_scope->read(mediaListScrollDateProvider(), patient.id())->set(days.last().date.date());
+
+        auto *page = new PatientDetailPage(patient);
+        m_navigator->push(page);
+        auto *section = page->findChild<MediaListSection *>();
+        QTRY_VERIFY(!section->grid()->isAtTop());
+        QVERIFY(!m_scope->read(mediaListScrollDateProvider(), patient.id())->value());
+        m_navigator->pop();
+        QTest::qWait(300);
     }
 
     void droppedFilesAreSorted()
