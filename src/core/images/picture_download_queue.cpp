@@ -22,8 +22,7 @@ QCoro::Task<bool> PictureDownloadQueue::acquire(std::function<bool()> stillWante
         co_return true;
     }
     const std::shared_ptr<PictureTicket> ticket = enqueue(std::move(stillWanted));
-    QCoro::Task<> turn = PictureTicket::wait(ticket);
-    co_await std::move(turn);
+    co_await PictureTicket::wait(ticket);
     co_return ticket->isGranted();
 }
 

@@ -88,6 +88,8 @@ PictureFileCache::PictureFileCache(std::shared_ptr<HttpClient> http, QString fol
     , m_disk(std::make_unique<QNetworkDiskCache>())
 {
     m_diskThread.setMaxThreadCount(1);
+    // Always the same thread: what the disk cache makes in one job stays on the thread it knows.
+    m_diskThread.setExpiryTimeout(-1);
     m_diskThread.setObjectName(QStringLiteral("picture disk cache"));
     onDisk([folder = m_folder, budgetBytes](QNetworkDiskCache &disk) {
         QDir().mkpath(folder);

@@ -241,8 +241,7 @@ QCoro::Task<std::optional<QByteArray>> PictureLoader::bytesFor(std::shared_ptr<F
     const QUrl address(flight->url);
     if (std::optional<QByteArray> stored = co_await m_files->stored(address))
         co_return stored;
-    QCoro::Task<bool> turn = m_downloads.acquire([flight] { return !flight->tickets.empty(); });
-    if (!co_await std::move(turn))
+    if (!co_await m_downloads.acquire([flight] { return !flight->tickets.empty(); }))
         co_return std::nullopt;
     const DownloadSlot slot(m_downloads);
     co_return co_await m_files->fetch(address);

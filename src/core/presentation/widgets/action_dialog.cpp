@@ -49,8 +49,7 @@ QCoro::Task<> ActionDialog::run(QPointer<ActionDialog> self, QPointer<BusyButton
 {
     bool succeeded = false;
     try {
-        QCoro::Task<> running = action();
-        co_await std::move(running);
+        co_await action();
         succeeded = true;
     } catch (...) {
     }

@@ -175,8 +175,7 @@ QCoro::Task<> PictureView::deliver(std::shared_ptr<PictureLoader> loader, Delive
     QImage image;
     std::exception_ptr failure;
     try {
-        QCoro::Task<QImage> loading = loader->load(delivery.url, delivery.box, delivery.fit, delivery.cancel);
-        image = co_await std::move(loading);
+        image = co_await loader->load(delivery.url, delivery.box, delivery.fit, delivery.cancel);
     } catch (const PictureLoadException &error) {
         if (error.reason() == PictureLoadException::Reason::Cancelled)
             co_return;

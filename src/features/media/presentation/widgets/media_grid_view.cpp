@@ -43,8 +43,7 @@ QCoro::Task<> loadInto(QPointer<MediaGridView> view, std::shared_ptr<PictureLoad
 {
     QString error;
     try {
-        auto loading = loader->load(url, size, PictureFit::Cover, token);
-        co_await std::move(loading);
+        co_await loader->load(url, size, PictureFit::Cover, token);
     } catch (const std::exception &failure) {
         error = QString::fromUtf8(failure.what());
         if (error.isEmpty())

@@ -132,8 +132,7 @@ void PatientFormDialog::submit()
     runAction(
         m_validate, {m_lastName, m_firstName, m_swap, m_cancel},
         [self, onSubmit = m_onSubmit, firstName, lastName]() -> QCoro::Task<> {
-            QCoro::Task<PatientEntity> submitting = onSubmit(firstName, lastName);
-            const PatientEntity patient = co_await std::move(submitting);
+            const PatientEntity patient = co_await onSubmit(firstName, lastName);
             if (self)
                 self->m_result = patient;
         },
