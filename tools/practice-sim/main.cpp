@@ -165,8 +165,9 @@ gateway/ota/116/update.sh of --bucket; the update feed
 client/win/stable/latest/appcast.xml of --feed-bucket with one item,
 version 1.0.0+1, written again at every start.
 
-Control routes (simulator only, for tests), JSON bodies, answer 204. On the
-practice port they act on the practice server, on the cloud port on the cloud:
+Control routes (simulator only, for tests), JSON bodies, answer 204 unless
+said otherwise. On the practice port they act on the practice server, on the
+cloud port on the cloud:
   POST /sim/fail   {"method":"GET","pathPrefix":"/api/users/u1/patients",
                     "status":500,"body":"html","times":1}
       The next matching requests fail with that status instead of being handled.
@@ -180,6 +181,18 @@ practice port they act on the practice server, on the cloud port on the cloud:
       The next matching requests are handled and answered after "ms"
       milliseconds (0 to 600000). A delay and a failure can both apply.
   POST /sim/reset  Forgets every pending failure and delay.
+  POST /sim/workstation {"userId":"U","action":"createPatient","firstName":"Jean",
+                         "lastName":"DUPONT","deviceId":"sim-other-workstation"}
+      Makes a change as another workstation of the practice would, through the
+      same code as its REST route: same store change, same events, carrying
+      "deviceId" (optional, default "sim-other-workstation"). "action" and its
+      fields: createPatient (firstName, lastName), renamePatient (patientId,
+      firstName, lastName), deletePatient (patientId), addMedia (patientId,
+      optional fileName; a generated JPEG picture, named IMG_<date_time>.jpg
+      when absent), deleteMedia (patientId, mediaId); all need "userId".
+      Answers 200 with the patient or media record like the REST route, 204
+      for deletions, 400 INVALID_BODY for a missing or unknown action or field,
+      404 USER_NOT_FOUND, PATIENT_NOT_FOUND or MEDIA_NOT_FOUND.
 Cloud port only:
   POST /sim/cloud/answer {"function":"resolveAccessGate","status":200,"body":{...},"times":-1}
       The next calls of that function that pass the token check get this

@@ -31,6 +31,7 @@ PracticeServer::PracticeServer(RestRouter &router, FaultInjector &faults, EventH
     , m_router(router)
     , m_faults(faults)
     , m_events(events)
+    , m_workstation(router)
     , m_front(
           faults, [this](const SimRequest &request) { return answer(request); },
           [](const SimRequest &request) { return request.method + QLatin1Char(' ') + request.target(); },
@@ -56,6 +57,8 @@ bool PracticeServer::listen(const QHostAddress &address, quint16 port, QString *
 
 SimResponse PracticeServer::answer(const SimRequest &request)
 {
+    if (request.rawPath == QLatin1String("/sim/workstation"))
+        return m_workstation.handle(request);
     if (request.rawPath.startsWith(QLatin1String("/sim/")))
         return m_faults.handleControl(request);
     if (std::optional<SimResponse> forced = m_faults.takeFailure(request))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim_http_front.h"
+#include "workstation_control.h"
 
 #include <QHostAddress>
 #include <QHttpServer>
@@ -33,6 +34,7 @@ private:
     RestRouter &m_router;
     FaultInjector &m_faults;
     EventHub &m_events;
+    WorkstationControl m_workstation;
     SimHttpFront m_front;
     QHttpServer m_http;
 };

@@ -163,18 +163,27 @@ SimResponse RestRouter::dispatch(const Route &route, Call call)
             400, QStringLiteral("MISSING_DEVICE_ID"),
             QStringLiteral("This call must carry a non-empty \"deviceId\" query parameter"));
     const bool createsUser = route.handler == &RestRouter::initUser;
-    if (!call.userId.isEmpty() && !createsUser && !m_store.hasUser(call.userId))
+    if (!call.userId.isEmpty() && !createsUser) {
+        if (std::optional<SimResponse> missing = missingTarget(call.userId, call.patientId, call.mediaId))
+            return *missing;
+    }
+    return (this->*route.handler)(call);
+}
+
+std::optional<SimResponse> RestRouter::missingTarget(const QString &userId, const QString &patientId,
+                                                     const QString &mediaId) const
+{
+    if (!m_store.hasUser(userId))
         return SimResponse::error(
             404, QStringLiteral("USER_NOT_FOUND"),
-            QStringLiteral("Unknown user %1: call POST /api/users/<userId> first").arg(call.userId));
-    if (!call.patientId.isEmpty() && !m_store.patient(call.userId, call.patientId))
+            QStringLiteral("Unknown user %1: call POST /api/users/<userId> first").arg(userId));
+    if (!patientId.isEmpty() && !m_store.patient(userId, patientId))
         return SimResponse::error(404, QStringLiteral("PATIENT_NOT_FOUND"),
-                                  QStringLiteral("Unknown patient %1").arg(call.patientId));
-    if (!call.mediaId.isEmpty() && !m_store.medium(call.userId, call.patientId, call.mediaId))
-        return SimResponse::error(
-            404, QStringLiteral("MEDIA_NOT_FOUND"),
-            QStringLiteral("Unknown media %1 for patient %2").arg(call.mediaId, call.patientId));
-    return (this->*route.handler)(call);
+                                  QStringLiteral("Unknown patient %1").arg(patientId));
+    if (!mediaId.isEmpty() && !m_store.medium(userId, patientId, mediaId))
+        return SimResponse::error(404, QStringLiteral("MEDIA_NOT_FOUND"),
+                                  QStringLiteral("Unknown media %1 for patient %2").arg(mediaId, patientId));
+    return std::nullopt;
 }
 
 SimResponse RestRouter::status(const Call &)
@@ -203,10 +212,17 @@ SimResponse RestRouter::createPatient(const Call &call)
     QString lastName;
     if (std::optional<SimResponse> invalid = readNames(call.request, &firstName, &lastName))
         return *invalid;
-    const PatientRecord patient = m_store.addPatient(call.userId, firstName, lastName, wireNow());
-    m_events.publish(call.userId, QStringLiteral("patient_created"), call.deviceId,
+    return SimResponse::json(200,
+                             applyCreatePatient(call.userId, call.deviceId, firstName, lastName).toWire());
+}
+
+PatientRecord RestRouter::applyCreatePatient(const QString &userId, const QString &deviceId,
+                                             const QString &firstName, const QString &lastName)
+{
+    const PatientRecord patient = m_store.addPatient(userId, firstName, lastName, wireNow());
+    m_events.publish(userId, QStringLiteral("patient_created"), deviceId,
                      {{QStringLiteral("patient"), patient.toWire()}});
-    return SimResponse::json(200, patient.toWire());
+    return patient;
 }
 
 SimResponse RestRouter::updatePatient(const Call &call)
@@ -215,21 +231,33 @@ SimResponse RestRouter::updatePatient(const Call &call)
     QString lastName;
     if (std::optional<SimResponse> invalid = readNames(call.request, &firstName, &lastName))
         return *invalid;
-    const PatientRecord patient =
-        m_store.renamePatient(call.userId, call.patientId, firstName, lastName, wireNow());
-    m_events.publish(call.userId, QStringLiteral("patient_updated"), call.deviceId,
+    return SimResponse::json(
+        200, applyRenamePatient(call.userId, call.patientId, call.deviceId, firstName, lastName).toWire());
+}
+
+PatientRecord RestRouter::applyRenamePatient(const QString &userId, const QString &patientId,
+                                             const QString &deviceId, const QString &firstName,
+                                             const QString &lastName)
+{
+    const PatientRecord patient = m_store.renamePatient(userId, patientId, firstName, lastName, wireNow());
+    m_events.publish(userId, QStringLiteral("patient_updated"), deviceId,
                      {{QStringLiteral("patient"), patient.toWire()}});
-    return SimResponse::json(200, patient.toWire());
+    return patient;
 }
 
 SimResponse RestRouter::deletePatient(const Call &call)
 {
-    const PatientRecord removed = m_store.removePatient(call.userId, call.patientId);
+    applyDeletePatient(call.userId, call.patientId, call.deviceId);
+    return SimResponse::noContent();
+}
+
+void RestRouter::applyDeletePatient(const QString &userId, const QString &patientId, const QString &deviceId)
+{
+    const PatientRecord removed = m_store.removePatient(userId, patientId);
     for (const MediaRecord &medium : removed.media)
         m_renditions.forget(medium.storedName);
-    m_events.publish(call.userId, QStringLiteral("patient_deleted"), call.deviceId,
+    m_events.publish(userId, QStringLiteral("patient_deleted"), deviceId,
                      {{QStringLiteral("patient"), removed.toWire()}});
-    return SimResponse::noContent();
 }
 
 SimResponse RestRouter::patientOpened(const Call &call)
@@ -279,14 +307,22 @@ SimResponse RestRouter::uploadMedium(const Call &call)
         return invalidBody(QStringLiteral("The \"file\" part needs a file name"));
     const QString mimeType =
         part.contentType.isEmpty() ? mimeTypeForFileName(fileName) : mediaTypeOf(part.contentType);
+    return SimResponse::json(
+        200,
+        applyAddMedium(call.userId, call.patientId, call.deviceId, fileName, mimeType, part.body).toWire());
+}
+
+MediaRecord RestRouter::applyAddMedium(const QString &userId, const QString &patientId,
+                                       const QString &deviceId, const QString &fileName,
+                                       const QString &mimeType, const QByteArray &bytes)
+{
     const QDateTime now = wireNow();
-    const MediaRecord medium =
-        m_store.addMedium(call.userId, call.patientId, fileName, mimeType, part.body, now, now);
-    const std::optional<PatientRecord> patient = m_store.patient(call.userId, call.patientId);
+    const MediaRecord medium = m_store.addMedium(userId, patientId, fileName, mimeType, bytes, now, now);
+    const std::optional<PatientRecord> patient = m_store.patient(userId, patientId);
     m_events.publish(
-        call.userId, QStringLiteral("media_uploaded"), call.deviceId,
+        userId, QStringLiteral("media_uploaded"), deviceId,
         {{QStringLiteral("patient"), patient->toWire()}, {QStringLiteral("media"), medium.toWire()}});
-    return SimResponse::json(200, medium.toWire());
+    return medium;
 }
 
 SimResponse RestRouter::uploadEditedMedium(const Call &call)
@@ -312,14 +348,20 @@ SimResponse RestRouter::uploadEditedMedium(const Call &call)
 
 SimResponse RestRouter::deleteMedium(const Call &call)
 {
-    const MediaRecord removed = m_store.removeMedium(call.userId, call.patientId, call.mediaId, wireNow());
+    applyDeleteMedium(call.userId, call.patientId, call.mediaId, call.deviceId);
+    return SimResponse::noContent();
+}
+
+void RestRouter::applyDeleteMedium(const QString &userId, const QString &patientId, const QString &mediaId,
+                                   const QString &deviceId)
+{
+    const MediaRecord removed = m_store.removeMedium(userId, patientId, mediaId, wireNow());
     m_renditions.forget(removed.storedName);
-    const std::optional<PatientRecord> patient = m_store.patient(call.userId, call.patientId);
+    const std::optional<PatientRecord> patient = m_store.patient(userId, patientId);
     // The patient travels along: the client needs it to tell the user whose picture went.
     m_events.publish(
-        call.userId, QStringLiteral("media_deleted"), call.deviceId,
+        userId, QStringLiteral("media_deleted"), deviceId,
         {{QStringLiteral("patient"), patient->toWire()}, {QStringLiteral("mediaId"), removed.id}});
-    return SimResponse::noContent();
 }
 
 SimResponse RestRouter::rawMedium(const Call &call)

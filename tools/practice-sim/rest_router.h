@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media_record.h"
+#include "patient_record.h"
 #include "sim_request.h"
 #include "sim_response.h"
 
@@ -23,6 +25,25 @@ public:
     RestRouter(PracticeStore &store, RenditionCache &renditions, EventHub &events);
 
     SimResponse handle(const SimRequest &request);
+
+    // The changes behind the REST routes, shared with /sim/workstation so that a change made there
+    // is indistinguishable from one made by a real device: each updates the store and pushes the
+    // very event its route pushes, under `deviceId`. The user, patient and medium named must exist
+    // (see missingTarget); a refused disk write throws PracticeStore::StorageError.
+    PatientRecord applyCreatePatient(const QString &userId, const QString &deviceId, const QString &firstName,
+                                     const QString &lastName);
+    PatientRecord applyRenamePatient(const QString &userId, const QString &patientId, const QString &deviceId,
+                                     const QString &firstName, const QString &lastName);
+    void applyDeletePatient(const QString &userId, const QString &patientId, const QString &deviceId);
+    MediaRecord applyAddMedium(const QString &userId, const QString &patientId, const QString &deviceId,
+                               const QString &fileName, const QString &mimeType, const QByteArray &bytes);
+    void applyDeleteMedium(const QString &userId, const QString &patientId, const QString &mediaId,
+                           const QString &deviceId);
+
+    // The 404 answer the routes give when the user, the patient (when not empty) or the medium
+    // (when not empty) is unknown.
+    std::optional<SimResponse> missingTarget(const QString &userId, const QString &patientId,
+                                             const QString &mediaId) const;
 
 private:
     // What a matched route captured from the path, decoded.

@@ -1,8 +1,8 @@
 #include "sample_seeder.h"
 
+#include "jpeg_encoding.h"
 #include "practice_store.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -149,10 +149,5 @@ QByteArray SampleSeeder::drawPicture(const QString &patientName, const QDateTime
     painter.drawText(QRect(40, kHeight - 130, kWidth - 80, 130), Qt::AlignVCenter | Qt::AlignRight,
                      QStringLiteral("%1 · n°%2").arg(when).arg(pictureIndex + 1));
     painter.end();
-
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return jpeg;
+    return JpegEncoding::encode(image);
 }

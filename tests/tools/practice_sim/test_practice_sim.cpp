@@ -68,9 +68,10 @@ private Q_SLOTS:
     void servesPatientsAndMediaAndPushesTheirEvents();
     void keepsItsDataAcrossARestart();
     void answersAForcedFailureOnceAsAsked();
+    void playsAnotherWorkstationWithTheEventsOfItsRestRoutes();
 
 private:
-    void start(const QString &dataFolder);
+    void start(const QString &dataFolder, const QStringList &extraArguments = {});
     void stop();
     Answer call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &contentType = {},
                 const QByteArray &body = {});
@@ -98,12 +99,13 @@ void TestPracticeSim::cleanup()
     stop();
 }
 
-void TestPracticeSim::start(const QString &dataFolder)
+void TestPracticeSim::start(const QString &dataFolder, const QStringList &extraArguments)
 {
     m_process.setProgram(m_program);
-    m_process.setArguments({QStringLiteral("--listen"), kAddress, QStringLiteral("--port"),
-                            QString::number(kPort), QStringLiteral("--data"), dataFolder,
-                            QStringLiteral("--quiet")});
+    m_process.setArguments(QStringList{QStringLiteral("--listen"), kAddress, QStringLiteral("--port"),
+                                       QString::number(kPort), QStringLiteral("--data"), dataFolder,
+                                       QStringLiteral("--quiet")} +
+                           extraArguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     QVERIFY(m_process.waitForStarted(kWaitMs));
@@ -290,6 +292,157 @@ void TestPracticeSim::answersAForcedFailureOnceAsAsked()
     QCOMPARE(failed.status, 500);
     QVERIFY(failed.contentType.startsWith("text/html"));
     QCOMPARE(call("GET", QStringLiteral("/api/status")).status, 200);
+}
+
+void TestPracticeSim::playsAnotherWorkstationWithTheEventsOfItsRestRoutes()
+{
+    start(m_data.filePath(QStringLiteral("workstation")),
+          {QStringLiteral("--seed"), QStringLiteral("sample")});
+    const QString user = QStringLiteral("cabinet-demo@veltaro.test");
+    const QString other = QStringLiteral("sim-other-workstation");
+    const QString patientsPath =
+        QStringLiteral("/api/users/") + encoded(user) + QStringLiteral("/patients?deviceId=") + kDevice;
+    const qsizetype samplePatients = call("GET", patientsPath).json()[u"patients"].toArray().size();
+    QVERIFY(samplePatients > 0);
+
+    QWebSocket socket;
+    QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
+    socket.open(QUrl::fromEncoded(
+        QStringLiteral("ws://%1:%2/api/ws?userId=%3").arg(kAddress).arg(kPort).arg(encoded(user)).toUtf8()));
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, kWaitMs);
+
+    const auto workstation = [this](const QJsonObject &body) {
+        return call("POST", QStringLiteral("/sim/workstation"), "application/json",
+                    QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    // The next event, which must hold exactly the keys of the REST route's event.
+    const auto nextEvent = [&messages](const QString &type, const QString &deviceId, QStringList keys) {
+        if (messages.isEmpty() && !messages.wait(kWaitMs))
+            return QJsonObject();
+        const QJsonObject event =
+            QJsonDocument::fromJson(messages.takeFirst().first().toString().toUtf8()).object();
+        keys << QStringLiteral("type") << QStringLiteral("userId") << QStringLiteral("eventId")
+             << QStringLiteral("deviceId");
+        QStringList actual = event.keys();
+        actual.sort();
+        keys.sort();
+        if (event[u"type"].toString() != type || event[u"deviceId"].toString() != deviceId ||
+            actual != keys) {
+            qWarning() << "unexpected event" << event;
+            return QJsonObject();
+        }
+        return event;
+    };
+
+    const Answer created = workstation({{QStringLiteral("userId"), user},
+                                        {QStringLiteral("action"), QStringLiteral("createPatient")},
+                                        {QStringLiteral("firstName"), QStringLiteral("Zoé")},
+                                        {QStringLiteral("lastName"), QStringLiteral("Arnaud")}});
+    QCOMPARE(created.status, 200);
+    const QString patientId = created.json()[u"id"].toString();
+    QVERIFY(!QUuid::fromString(patientId).isNull());
+    QJsonObject event = nextEvent(QStringLiteral("patient_created"), other, {QStringLiteral("patient")});
+    QCOMPARE(event[u"userId"].toString(), user);
+    QCOMPARE(event[u"patient"].toObject(), created.json());
+
+    const Answer renamed = workstation({{QStringLiteral("userId"), user},
+                                        {QStringLiteral("action"), QStringLiteral("renamePatient")},
+                                        {QStringLiteral("patientId"), patientId},
+                                        {QStringLiteral("firstName"), QStringLiteral("Zoé")},
+                                        {QStringLiteral("lastName"), QStringLiteral("Arnaud-Petit")},
+                                        {QStringLiteral("deviceId"), QStringLiteral("front-desk")}});
+    QCOMPARE(renamed.status, 200);
+    QCOMPARE(renamed.json()[u"lastName"].toString(), QStringLiteral("Arnaud-Petit"));
+    event = nextEvent(QStringLiteral("patient_updated"), QStringLiteral("front-desk"),
+                      {QStringLiteral("patient")});
+    QCOMPARE(event[u"patient"].toObject(), renamed.json());
+
+    const QJsonObject addMedia{{QStringLiteral("userId"), user},
+                               {QStringLiteral("action"), QStringLiteral("addMedia")},
+                               {QStringLiteral("patientId"), patientId}};
+    QJsonObject named = addMedia;
+    named.insert(QStringLiteral("fileName"), QStringLiteral("Sourire #1.jpg"));
+    const Answer added = workstation(named);
+    QCOMPARE(added.status, 200);
+    QCOMPARE(added.json()[u"id"].toString(), QStringLiteral("Sourire #1.jpg"));
+    QCOMPARE(added.json()[u"mimeType"].toString(), QStringLiteral("image/jpeg"));
+    event = nextEvent(QStringLiteral("media_uploaded"), other,
+                      {QStringLiteral("patient"), QStringLiteral("media")});
+    QCOMPARE(event[u"media"].toObject(), added.json());
+    QCOMPARE(event[u"patient"][u"id"].toString(), patientId);
+    const Answer unnamed = workstation(addMedia);
+    QCOMPARE(unnamed.status, 200);
+    const QString madeUpName = unnamed.json()[u"id"].toString();
+    QVERIFY2(madeUpName.startsWith(QLatin1String("IMG_")) && madeUpName.endsWith(QLatin1String(".jpg")),
+             qPrintable(madeUpName));
+    event = nextEvent(QStringLiteral("media_uploaded"), other,
+                      {QStringLiteral("patient"), QStringLiteral("media")});
+    QCOMPARE(event[u"media"].toObject(), unnamed.json());
+
+    const QString mediaPath = QStringLiteral("/api/users/") + encoded(user) + QStringLiteral("/patients/") +
+                              patientId + QStringLiteral("/medias");
+    QCOMPARE(call("GET", withDevice(mediaPath)).json()[u"media"].toArray().size(), 2);
+    QVERIFY(
+        !QImage::fromData(call("GET", mediaPath + QLatin1Char('/') +
+                                          encoded(QStringLiteral("Sourire #1.jpg")) + QStringLiteral("/raw"))
+                              .body)
+             .isNull());
+
+    QCOMPARE(workstation({{QStringLiteral("userId"), user},
+                          {QStringLiteral("action"), QStringLiteral("deleteMedia")},
+                          {QStringLiteral("patientId"), patientId},
+                          {QStringLiteral("mediaId"), QStringLiteral("Sourire #1.jpg")}})
+                 .status,
+             204);
+    event = nextEvent(QStringLiteral("media_deleted"), other,
+                      {QStringLiteral("patient"), QStringLiteral("mediaId")});
+    QCOMPARE(event[u"mediaId"].toString(), QStringLiteral("Sourire #1.jpg"));
+    QCOMPARE(event[u"patient"][u"id"].toString(), patientId);
+    const QJsonArray remaining = call("GET", withDevice(mediaPath)).json()[u"media"].toArray();
+    QCOMPARE(remaining.size(), 1);
+    QCOMPARE(remaining.first()[u"id"].toString(), madeUpName);
+
+    // Refusals change nothing and push nothing.
+    const QJsonObject deletePatient{{QStringLiteral("userId"), user},
+                                    {QStringLiteral("action"), QStringLiteral("deletePatient")},
+                                    {QStringLiteral("patientId"), patientId}};
+    QJsonObject noAction = deletePatient;
+    noAction.remove(QStringLiteral("action"));
+    QJsonObject unknownAction = deletePatient;
+    unknownAction.insert(QStringLiteral("action"), QStringLiteral("archivePatient"));
+    QJsonObject unknownField = deletePatient;
+    unknownField.insert(QStringLiteral("mediaId"), QStringLiteral("x.jpg"));
+    QJsonObject missingField = deletePatient;
+    missingField.remove(QStringLiteral("patientId"));
+    for (const QJsonObject &body : {noAction, unknownAction, unknownField, missingField}) {
+        const Answer refused = workstation(body);
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(refused.json()[u"error"][u"code"].toString(), QStringLiteral("INVALID_BODY"));
+    }
+    QJsonObject unknownUser = deletePatient;
+    unknownUser.insert(QStringLiteral("userId"), QStringLiteral("nobody@example.com"));
+    QCOMPARE(workstation(unknownUser).json()[u"error"][u"code"].toString(), QStringLiteral("USER_NOT_FOUND"));
+    QJsonObject unknownPatient = deletePatient;
+    unknownPatient.insert(QStringLiteral("patientId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const Answer noPatient = workstation(unknownPatient);
+    QCOMPARE(noPatient.status, 404);
+    QCOMPARE(noPatient.json()[u"error"][u"code"].toString(), QStringLiteral("PATIENT_NOT_FOUND"));
+    QCOMPARE(workstation({{QStringLiteral("userId"), user},
+                          {QStringLiteral("action"), QStringLiteral("deleteMedia")},
+                          {QStringLiteral("patientId"), patientId},
+                          {QStringLiteral("mediaId"), QStringLiteral("Sourire #1.jpg")}})
+                 .json()[u"error"][u"code"]
+                 .toString(),
+             QStringLiteral("MEDIA_NOT_FOUND"));
+
+    QCOMPARE(workstation(deletePatient).status, 204);
+    // The first message after the refusals is the deletion's event.
+    event = nextEvent(QStringLiteral("patient_deleted"), other, {QStringLiteral("patient")});
+    QCOMPARE(event[u"patient"][u"id"].toString(), patientId);
+    const QJsonArray patients = call("GET", patientsPath).json()[u"patients"].toArray();
+    QCOMPARE(patients.size(), samplePatients);
+    for (const QJsonValue &patient : patients)
+        QVERIFY(patient[u"id"].toString() != patientId);
 }
 
 VELTARO_TEST_MAIN(TestPracticeSim)
