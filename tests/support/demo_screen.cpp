@@ -2,10 +2,10 @@
 
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/widgets/error_toast.h"
 #include "core/presentation/widgets/information_toast.h"
 #include "core/presentation/widgets/toast_host.h"
+#include "core/state/state_scope.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "support/await_task.h"
 #include "support/loopback_deployment_settings.h"

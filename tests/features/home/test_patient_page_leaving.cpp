@@ -1,6 +1,6 @@
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/state/state_scope.h"
 #include "features/auth/domain/current_user_service.h"
 #include "features/auth/presentation/session_cache_reset_controller.h"
 #include "features/home/presentation/pages/patient_detail_page.h"

@@ -1,8 +1,8 @@
 #include "features/home/presentation/home_page.h"
 
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/state/state_scope.h"
 #include "features/home/presentation/pages/patient_detail_page.h"
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/info_bottom_bar.h"

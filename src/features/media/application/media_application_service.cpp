@@ -1,6 +1,6 @@
 #include "features/media/application/media_application_service.h"
 
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/domain/usecases/delete_media_use_case.h"
 #include "features/media/domain/usecases/upload_edited_media_use_case.h"

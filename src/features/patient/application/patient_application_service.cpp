@@ -1,6 +1,6 @@
 #include "features/patient/application/patient_application_service.h"
 
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 #include "features/patient/application/patient_current_controller.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "features/patient/domain/usecases/create_patient_use_case.h"

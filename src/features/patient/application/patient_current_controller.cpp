@@ -1,6 +1,6 @@
 #include "features/patient/application/patient_current_controller.h"
 
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 #include "features/patient/application/providers/current_patient_provider.h"
 
 std::optional<PatientEntity> PatientCurrentController::getCurrentPatient(StateScope &scope) const

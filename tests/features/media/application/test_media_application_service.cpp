@@ -1,5 +1,5 @@
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/media/application/media_application_service.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"

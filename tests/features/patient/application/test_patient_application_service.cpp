@@ -1,5 +1,5 @@
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/auth/presentation/session_state_registry.h"
 #include "features/patient/application/patient_application_service.h"

@@ -1,5 +1,5 @@
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/media/domain/usecases/get_medias_use_case.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/providers/state_provider.h"
+#include "core/state/state_provider.h"
 #include "features/media/application/providers/media_list_notifier.h"
 
 // One media list per patient id, kept for the session once read.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/presentation/providers/state_provider.h"
-#include "core/presentation/providers/value_state_holder.h"
+#include "core/state/state_provider.h"
+#include "core/state/value_state_holder.h"
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/presentation/providers/async_state.h"
-#include "core/presentation/providers/state_holder.h"
+#include "core/state/async_state.h"
+#include "core/state/state_holder.h"
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <QCoroTask>

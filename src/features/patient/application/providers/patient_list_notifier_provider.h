@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/providers/state_provider.h"
+#include "core/state/state_provider.h"
 #include "features/patient/application/providers/patient_list_notifier.h"
 
 // The session's patient list; its first read starts the first load.

@@ -1,12 +1,12 @@
 #include "features/patient/presentation/dialogs/patient_form_dialog.h"
 
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/presentation/widgets/dialog_title.h"
 #include "core/presentation/widgets/error_label.h"
+#include "core/state/state_scope.h"
 #include "core/utils/guarded_zone.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 

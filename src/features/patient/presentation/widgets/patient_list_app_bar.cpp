@@ -1,10 +1,10 @@
 #include "features/patient/presentation/widgets/patient_list_app_bar.h"
 
 #include "core/presentation/menus/app_menu.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/rounded_icon_button.h"
+#include "core/state/state_scope.h"
 #include "features/patient/presentation/providers/patient_list_view_providers.h"
 
 #include <QAction>

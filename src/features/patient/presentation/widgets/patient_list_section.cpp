@@ -2,8 +2,8 @@
 
 #include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/widgets/state_message_view.h"
+#include "core/state/state_scope.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"

@@ -1,7 +1,7 @@
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
-#include "core/presentation/providers/state_scope.h"
 #include "core/presentation/routes/navigator.h"
+#include "core/state/state_scope.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/home/presentation/pages/patient_detail_app_bar.h"
 #include "features/home/presentation/pages/patient_detail_page.h"

@@ -1,5 +1,5 @@
-#include "core/presentation/providers/state_scope.h"
-#include "core/presentation/providers/value_state_holder.h"
+#include "core/state/state_scope.h"
+#include "core/state/value_state_holder.h"
 #include "support/isolated_user_folders.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/providers/state_provider.h"
+#include "core/state/state_provider.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/providers/state_holder.h"
+#include "core/state/state_holder.h"
 
 #include <utility>
 

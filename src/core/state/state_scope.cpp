@@ -1,4 +1,4 @@
-#include "core/presentation/providers/state_scope.h"
+#include "core/state/state_scope.h"
 
 void StateScope::discardSession()
 {
