@@ -153,8 +153,7 @@ QToolButton *PatientDetailAppBar::button(const QString &tooltip) const
 
 PatientEntity PatientDetailAppBar::livePatient() const
 {
-    const auto list = m_scope.peek(patientListNotifierProvider());
-    return list ? list->findById(m_patient.id()).value_or(m_patient) : m_patient;
+    return ::livePatient(m_scope, m_patient);
 }
 
 QList<MediaEntity> PatientDetailAppBar::allMedias() const

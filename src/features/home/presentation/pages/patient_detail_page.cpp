@@ -140,8 +140,7 @@ void PatientDetailPage::leave()
 
 PatientEntity PatientDetailPage::livePatient() const
 {
-    const auto list = m_scope.peek(patientListNotifierProvider());
-    return list ? list->findById(m_patient.id()).value_or(m_patient) : m_patient;
+    return ::livePatient(m_scope, m_patient);
 }
 
 QCoro::Task<> PatientDetailPage::afterFirstFrame()

@@ -321,8 +321,7 @@ void MediaListSection::onMediaClicked(const MediaEntity &media)
 
 PatientEntity MediaListSection::livePatient() const
 {
-    const auto list = m_scope.peek(patientListNotifierProvider());
-    return list ? list->findById(m_patient.id()).value_or(m_patient) : m_patient;
+    return ::livePatient(m_scope, m_patient);
 }
 
 QCoro::Task<> MediaListSection::openMenu(MediaEntity media, QPoint position)

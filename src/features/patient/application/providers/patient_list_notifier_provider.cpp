@@ -1,6 +1,7 @@
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 
 #include "core/di/service_locator.h"
+#include "core/state/state_scope.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/patient/domain/usecases/get_patients_use_case.h"
 
@@ -14,4 +15,10 @@ const StateProvider<PatientListNotifier> &patientListNotifierProvider()
             return notifier;
         }};
     return provider;
+}
+
+PatientEntity livePatient(StateScope &scope, const PatientEntity &patient)
+{
+    const auto list = scope.peek(patientListNotifierProvider());
+    return list ? list->findById(patient.id()).value_or(patient) : patient;
 }
