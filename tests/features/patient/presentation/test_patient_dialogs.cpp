@@ -6,12 +6,14 @@
 #include "features/patient/presentation/dialogs/create_patient_dialog.h"
 #include "features/patient/presentation/dialogs/delete_patient_dialog.h"
 #include "features/patient/presentation/dialogs/edit_patient_dialog.h"
+#include "features/patient/presentation/dialogs/patient_name_dialog.h"
 #include "features/patient/presentation/models/patient_grid_content.h"
 #include "support/demo_screen.h"
 #include "support/isolated_user_folders.h"
 #include "support/recording_log_repository.h"
 #include "support/scripted_api_server_repository.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -80,6 +82,26 @@ private:
     }
 
 private Q_SLOTS:
+    // The name in bold at 48 pixels, smaller only when it would not fit the width.
+    void nameDialogFitsTheNameToItsWidth()
+    {
+        QWidget window;
+        window.resize(1000, 600);
+        window.show();
+        PatientNameDialog wide(QStringLiteral("Martin Claire"), &window);
+        wide.resize(1000, 600);
+        wide.show();
+        const QFont shown = wide.findChild<QLabel *>()->font();
+        QVERIFY(shown.bold());
+        QCOMPARE(shown.pixelSize(), 48);
+        DemoScreen::screenshot(&wide, QStringLiteral("patient_name_dialog"));
+
+        PatientNameDialog narrow(QStringLiteral("Martin-Dupont de la Villemarqué Claire-Marie"), &window);
+        narrow.resize(400, 300);
+        narrow.show();
+        QVERIFY(narrow.findChild<QLabel *>()->font().pixelSize() < 48);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_screen.start());
