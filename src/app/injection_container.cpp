@@ -27,6 +27,9 @@
 #include "core/services/process_launcher.h"
 #include "core/services/version_service.h"
 #include "core/state/state_scope.h"
+#include "features/api_server/application/api_server_web_socket_check_heartbeat_service.h"
+#include "features/api_server/application/api_server_web_socket_heartbeat_controller.h"
+#include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/api_server/data/datasources/api_server_demo_data_source_impl.h"
 #include "features/api_server/data/datasources/api_server_remote_data_source_impl.h"
@@ -77,6 +80,8 @@
 #include "features/patient/domain/usecases/notify_patient_opened_use_case.h"
 #include "features/patient/domain/usecases/update_patient_use_case.h"
 #include "features/patient/presentation/controllers/patient_controller.h"
+#include "features/realtime/application/api_server_web_socket_event_handler.h"
+#include "features/realtime/presentation/web_socket_event_feedback.h"
 #include "features/user_settings/data/repositories/user_settings_repository_impl.h"
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
@@ -92,6 +97,7 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeaturePatient(locator);
     initFeatureMedia(locator);
     initFeatureHome(locator);
+    initFeatureRealtime(locator);
     co_await initExternal(locator);
     // Read before any screen shows: the first menu and the first error text depend on them.
     co_await locator.get<UserSettingsNotifier>()->whenLoaded();
@@ -230,9 +236,30 @@ void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
     locator.registerLazySingleton<ApiServerDemoDataSourceImpl>(
         [](ServiceLocator &) { return std::make_shared<ApiServerDemoDataSourceImpl>(); });
     locator.registerLazySingleton<DemoModeSessionService>([](ServiceLocator &l) {
-        return std::make_shared<DemoModeSessionService>(l.get<AppSessionConfig>(), l.get<ApiServerConfig>(),
-                                                        l.get<ApiServerDemoDataSourceImpl>(),
-                                                        l.get<CurrentUserService>(), l.get<LogoutUseCase>());
+        return std::make_shared<DemoModeSessionService>(
+            l.get<AppSessionConfig>(), l.get<ApiServerConfig>(), l.get<ApiServerDemoDataSourceImpl>(),
+            l.get<CurrentUserService>(), l.get<LogoutUseCase>(), l.get<ApiServerWebSocketService>());
+    });
+    registerRealTimeChannel(locator);
+}
+
+// The channel, its heartbeat and its loop; logout closes it before the session's pages go.
+void InjectionContainer::registerRealTimeChannel(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<ApiServerWebSocketService>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerWebSocketService>(
+            l.get<ApiServerConfig>(), l.get<AppSessionConfig>(), l.get<GetCurrentIdUseCase>(),
+            l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<ApiServerWebSocketHeartbeatController>(
+        [](ServiceLocator &) { return std::make_shared<ApiServerWebSocketHeartbeatController>(); });
+    locator.registerLazySingleton<ApiServerWebSocketCheckHeartbeatService>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerWebSocketCheckHeartbeatService>(
+            l.get<ApiServerConfig>(), l.get<AppSessionConfig>(), l.get<ApiServerWebSocketService>(),
+            l.get<ApiServerWebSocketHeartbeatController>());
+    });
+    locator.get<SessionStateRegistry>()->addCloser(QStringLiteral("real-time channel"), [&locator] {
+        locator.get<ApiServerWebSocketService>()->disconnect();
     });
 }
 
@@ -330,6 +357,23 @@ void InjectionContainer::initFeatureHome(ServiceLocator &locator)
     routes->define(AppRoute::demoIntro, [](const QString &) { return new DemoModeIntroPage(); });
     routes->define(AppRoute::home, [](const QString &userId) { return new HomePage(userId); });
     locator.registerSingleton(std::move(routes));
+}
+
+void InjectionContainer::initFeatureRealtime(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<IWebSocketEventFeedback>(
+        [](ServiceLocator &) { return std::make_shared<WebSocketEventFeedback>(); });
+    locator.registerLazySingleton<ApiServerWebSocketEventHandler>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerWebSocketEventHandler>(ApiServerWebSocketEventHandler::Collaborators{
+            .log = l.get<ILogRepository>(),
+            .currentPatient = l.get<PatientCurrentController>(),
+            .deviceIds = l.get<DeviceIdService>(),
+            .mediaUrls = l.get<GetMediaUrlUseCase>(),
+            .currentId = l.get<GetCurrentIdUseCase>(),
+            .feedback = l.get<IWebSocketEventFeedback>(),
+            .pictures = l.get<PictureLoader>(),
+        });
+    });
 }
 
 // The cloud project: one signed-in session shared by every cloud client. The log's own document

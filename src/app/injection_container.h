@@ -24,6 +24,8 @@ private:
     static void initFeaturePatient(ServiceLocator &locator);
     static void initFeatureMedia(ServiceLocator &locator);
     static void initFeatureHome(ServiceLocator &locator);
+    static void initFeatureRealtime(ServiceLocator &locator);
+    static void registerRealTimeChannel(ServiceLocator &locator);
     static QCoro::Task<> initExternal(ServiceLocator &locator);
     static void registerCloud(ServiceLocator &locator);
 };

@@ -25,6 +25,8 @@ bool finishes(QNetworkReply *reply)
 } // namespace
 
 PracticeSimProcess::PracticeSimProcess(Seed seed, const QString &network, const QStringList &extraArguments)
+    : m_seed(seed)
+    , m_extraArguments(extraArguments)
 {
     // Tests run side by side: each tries a few addresses of its own until one is free.
     const quint32 first = 2 + QRandomGenerator::global()->bounded(200u);
@@ -34,12 +36,30 @@ PracticeSimProcess::PracticeSimProcess(Seed seed, const QString &network, const 
 
 PracticeSimProcess::~PracticeSimProcess()
 {
+    stop();
+}
+
+void PracticeSimProcess::stop()
+{
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished(2000);
     }
+    m_log += m_process.readAllStandardError();
+}
+
+bool PracticeSimProcess::restart()
+{
+    const QString address = m_address;
+    stop();
+    m_address.clear();
+    // The port may take a moment to be free again.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !start(address, m_seed, m_extraArguments))
+        QThread::msleep(200);
+    return isRunning();
 }
 
 bool PracticeSimProcess::start(const QString &address, Seed seed, const QStringList &extraArguments)

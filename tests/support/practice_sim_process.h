@@ -42,15 +42,22 @@ public:
     // What the simulator wrote to its request log so far.
     QString requestLog();
 
+    // Stops the simulator and starts it again on the same address with the same data, as a
+    // server restart does. False when it did not come back.
+    bool restart();
+
     // Scripts the next answers of the simulator (its /sim/fail and /sim/delay routes).
     bool control(const QString &route, const QJsonObject &body);
 
 private:
     bool start(const QString &address, Seed seed, const QStringList &extraArguments);
+    void stop();
 
     QTemporaryDir m_data;
     QProcess m_process;
     QString m_address;
+    Seed m_seed;
+    QStringList m_extraArguments;
     QString m_error;
     QByteArray m_log;
 };

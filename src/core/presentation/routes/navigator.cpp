@@ -98,6 +98,12 @@ void Navigator::replaceAll(QWidget *page)
     }
 }
 
+void Navigator::popToFirst()
+{
+    while (m_pages.size() > 1)
+        pop();
+}
+
 void Navigator::pop()
 {
     if (m_pages.size() < 2)

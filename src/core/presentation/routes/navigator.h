@@ -21,6 +21,8 @@ public:
     // Closes the top page; the first page stays. It leaves at once (INavigatorPage, its menus and
     // dialogs closed) and takes no more input while it fades out.
     void pop();
+    // Closes every page above the first, top first: back to where the session started.
+    void popToFirst();
 
     QWidget *currentPage() const;
     // Whether `page` is one of the pages (a leaving page no longer is).

@@ -45,6 +45,8 @@ const char *fileName(AppIcons::Name name)
         return "error_outline";
     case AppIcons::folder:
         return "folder";
+    case AppIcons::hideImage:
+        return "hide_image";
     case AppIcons::highQuality:
         return "high_quality";
     case AppIcons::history:
@@ -61,6 +63,8 @@ const char *fileName(AppIcons::Name name)
         return "more_vert";
     case AppIcons::personAdd:
         return "person_add";
+    case AppIcons::personOff:
+        return "person_off";
     case AppIcons::personSearch:
         return "person_search";
     case AppIcons::refresh:

@@ -61,7 +61,7 @@ InformationToast *ToastHost::showInformationToast(const QString &title, const QS
 {
     const QColor accent = AppThemeData::primaryColor();
     auto *leading =
-        icon.isNull() ? new ToastIcon(ToastIcon::Glyph::information, accent) : new ToastIcon(icon, accent);
+        icon.isNull() ? new ToastIcon(ToastIcon::Glyph::information, accent) : new ToastIcon(icon);
     auto *toast =
         new InformationToast(title, subMessage, leading, actionLabel, std::move(onActionPressed), this);
     addToast(toast, duration);
@@ -90,6 +90,14 @@ QWidget *ToastHost::showToast(const QString &text, ToastKind kind, std::chrono::
 void ToastHost::addToast(QWidget *toast, std::chrono::milliseconds duration)
 {
     toast->setFixedWidth(toastWidth);
+    // A column taller than the window helps nobody, and a burst of changes from other
+    // workstations would otherwise pile up thousands of widgets: the oldest make room.
+    m_toasts.removeIf([](const QPointer<QWidget> &shown) { return shown.isNull(); });
+    while (m_toasts.size() >= maxToasts) {
+        const QPointer<QWidget> oldest = m_toasts.takeFirst();
+        oldest->hide();
+        oldest->deleteLater();
+    }
     m_toasts.append(toast);
     m_column->addWidget(toast, 0, Qt::AlignRight);
     QTimer::singleShot(duration, toast, &QObject::deleteLater);

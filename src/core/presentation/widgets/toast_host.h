@@ -29,6 +29,7 @@ public:
     static constexpr std::chrono::milliseconds informationDuration = std::chrono::seconds(4);
     static constexpr std::chrono::milliseconds copiedNoticeDuration = std::chrono::seconds(1);
     static constexpr int toastWidth = 400;
+    static constexpr int maxToasts = 5;
 
     explicit ToastHost(QWidget *parent);
 

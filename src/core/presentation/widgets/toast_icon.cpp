@@ -12,10 +12,13 @@ ToastIcon::ToastIcon(Glyph glyph, QColor color, QWidget *parent)
     setFixedSize(side, side);
 }
 
-ToastIcon::ToastIcon(QIcon icon, QColor color, QWidget *parent)
-    : ToastIcon(Glyph::custom, std::move(color), parent)
+ToastIcon::ToastIcon(QIcon icon, QWidget *parent)
+    : ToastIcon(Glyph::custom, QColor(), parent)
 {
     m_icon = std::move(icon);
+    const QList<QSize> sizes = m_icon.availableSizes();
+    if (!sizes.isEmpty())
+        setFixedSize(sizes.first());
 }
 
 void ToastIcon::paintEvent(QPaintEvent *)

@@ -18,7 +18,8 @@ public:
     };
 
     ToastIcon(Glyph glyph, QColor color, QWidget *parent = nullptr);
-    ToastIcon(QIcon icon, QColor color, QWidget *parent = nullptr);
+    // The caller's icon at its own size (the first it offers), else at the sign's size.
+    explicit ToastIcon(QIcon icon, QWidget *parent = nullptr);
 
     Glyph glyph() const { return m_glyph; }
 

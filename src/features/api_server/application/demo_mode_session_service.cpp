@@ -1,6 +1,7 @@
 #include "features/api_server/application/demo_mode_session_service.h"
 
 #include "core/config/app_session_config.h"
+#include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/api_server/domain/api_server_config.h"
 #include "features/api_server/domain/repositories/i_demo_sample.h"
 #include "features/auth/domain/current_user_service.h"
@@ -17,12 +18,14 @@ DemoModeSessionService::DemoModeSessionService(std::shared_ptr<AppSessionConfig>
                                                std::shared_ptr<ApiServerConfig> serverConfig,
                                                std::shared_ptr<IDemoSample> demoSource,
                                                std::shared_ptr<CurrentUserService> currentUser,
-                                               std::shared_ptr<LogoutUseCase> logout)
+                                               std::shared_ptr<LogoutUseCase> logout,
+                                               std::shared_ptr<ApiServerWebSocketService> webSocket)
     : m_session(std::move(session))
     , m_serverConfig(std::move(serverConfig))
     , m_demoSource(std::move(demoSource))
     , m_currentUser(std::move(currentUser))
     , m_logout(std::move(logout))
+    , m_webSocket(std::move(webSocket))
 {}
 
 QCoro::Task<> DemoModeSessionService::enterDemoMode()
@@ -49,6 +52,6 @@ void DemoModeSessionService::switchToDemo()
 void DemoModeSessionService::switchToLive()
 {
     m_serverConfig->clearServerIp();
-    // The real-time channel is disconnected here once it exists (ApiServerWebSocketService.disconnect).
+    m_webSocket->disconnect();
     m_session->setDataMode(AppDataMode::live);
 }

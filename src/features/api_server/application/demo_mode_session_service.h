@@ -5,6 +5,7 @@
 #include <memory>
 
 class ApiServerConfig;
+class ApiServerWebSocketService;
 class AppSessionConfig;
 class CurrentUserService;
 class IDemoSample;
@@ -20,7 +21,8 @@ public:
                            std::shared_ptr<ApiServerConfig> serverConfig,
                            std::shared_ptr<IDemoSample> demoSource,
                            std::shared_ptr<CurrentUserService> currentUser,
-                           std::shared_ptr<LogoutUseCase> logout);
+                           std::shared_ptr<LogoutUseCase> logout,
+                           std::shared_ptr<ApiServerWebSocketService> webSocket);
 
     // Fails, still live and without a server address, when the sample cannot be built.
     QCoro::Task<> enterDemoMode();
@@ -35,4 +37,5 @@ private:
     std::shared_ptr<IDemoSample> m_demoSource;
     std::shared_ptr<CurrentUserService> m_currentUser;
     std::shared_ptr<LogoutUseCase> m_logout;
+    std::shared_ptr<ApiServerWebSocketService> m_webSocket;
 };

@@ -27,7 +27,8 @@ QCoro::Task<> SessionCacheResetController::endSession(std::function<QCoro::Task<
 
 void SessionCacheResetController::goToLogin()
 {
-    // The real-time channel is disconnected here once it exists.
+    if (sl().isRegistered<SessionStateRegistry>())
+        sl().get<SessionStateRegistry>()->closeAll();
     if (Navigator *root = Navigator::root())
         root->replaceAll(new LoginPage());
 }

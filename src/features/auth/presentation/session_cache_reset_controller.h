@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// Ends the session's screens: every page replaced by a new login page and every session-bound
-// state holder of the registry's SessionStateRegistry reset.
+// Ends the session's screens: the session's channels closed, every page replaced by a new login
+// page and every session-bound state holder of the registry's SessionStateRegistry reset.
 class SessionCacheResetController
 {
 public:

@@ -10,3 +10,14 @@ void SessionStateRegistry::resetAll() const
     for (const Entry &entry : m_entries)
         entry.reset();
 }
+
+void SessionStateRegistry::addCloser(QString name, std::function<void()> close)
+{
+    m_closers.push_back({std::move(name), std::move(close)});
+}
+
+void SessionStateRegistry::closeAll() const
+{
+    for (const Entry &closer : m_closers)
+        closer.reset();
+}

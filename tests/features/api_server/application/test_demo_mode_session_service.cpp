@@ -1,5 +1,6 @@
 #include "core/config/app_session_config.h"
 #include "core/utils/app_exception.h"
+#include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/api_server/data/datasources/api_server_demo_data_source_impl.h"
 #include "features/api_server/domain/api_server_config.h"
@@ -10,6 +11,7 @@
 #include "features/auth/domain/logout_use_case.h"
 #include "support/await_task.h"
 #include "support/isolated_user_folders.h"
+#include "support/recording_log_repository.h"
 
 #include <QCoroTimer>
 #include <QSignalSpy>
@@ -49,13 +51,16 @@ struct Session
     std::shared_ptr<ApiServerDemoDataSourceImpl> demo;
     std::shared_ptr<CurrentUserService> currentUser = std::make_shared<CurrentUserService>();
     std::shared_ptr<SlowSignOutRepository> repository = std::make_shared<SlowSignOutRepository>();
+    std::shared_ptr<GetCurrentIdUseCase> currentId = std::make_shared<GetCurrentIdUseCase>(
+        mode, std::make_shared<GetForcedUserIdUseCase>(false, nullptr), currentUser, repository);
+    std::shared_ptr<ApiServerWebSocketService> channel = std::make_shared<ApiServerWebSocketService>(
+        server, mode, currentId, std::make_shared<RecordingLogRepository>());
     DemoModeSessionService service;
-    GetCurrentIdUseCase currentId{mode, std::make_shared<GetForcedUserIdUseCase>(false, nullptr), currentUser,
-                                  repository};
 
     explicit Session(ApiServerDemoDataSourceImpl::SeedBuilder seed = {})
         : demo(std::make_shared<ApiServerDemoDataSourceImpl>(std::move(seed)))
-        , service(mode, server, demo, currentUser, std::make_shared<LogoutUseCase>(repository, currentUser))
+        , service(mode, server, demo, currentUser, std::make_shared<LogoutUseCase>(repository, currentUser),
+                  channel)
     {
         currentUser->setCurrentUserId(signedInEmail);
     }
@@ -79,14 +84,19 @@ private Q_SLOTS:
         QCOMPARE(session.mode->dataMode(), AppDataMode::demo);
         QCOMPARE(session.server->serverIp(), std::optional(QStringLiteral("demo")));
         QCOMPARE(session.server->getBaseUrl(), QStringLiteral("http://demo:32768"));
-        QCOMPARE(session.currentId.execute(), GetCurrentIdUseCase::demoUserId);
+        QCOMPARE(session.currentId->execute(), GetCurrentIdUseCase::demoUserId);
         QCOMPARE(session.demoPatientCount(), 3);
+        // The demo has no server to listen to: its channel counts as open without a socket.
+        QVERIFY(awaitTask(session.channel->connect()).succeeded());
+        QVERIFY(session.channel->state().isConnected());
+        QCOMPARE(session.channel->channelTarget(), std::nullopt);
 
         QVERIFY(awaitTask(session.demo->createPatient(QStringLiteral("Léa"), QStringLiteral("Petit"), {}))
                     .succeeded());
         QVERIFY(awaitTask(session.service.leaveDemoMode()).succeeded());
         QCOMPARE(session.server->serverIp(), std::nullopt);
         QCOMPARE(session.mode->dataMode(), AppDataMode::live);
+        QCOMPARE(session.channel->state(), WebSocketConnectionState::disconnected());
         // The sign-out was waited for.
         QCOMPARE(session.repository->signOuts, 1);
         QVERIFY(!session.repository->signedIn);

@@ -6,6 +6,7 @@
 #include "core/presentation/widgets/error_toast.h"
 #include "core/presentation/widgets/toast_host.h"
 #include "core/services/in_memory_secure_store.h"
+#include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/api_server/data/datasources/api_server_demo_data_source_impl.h"
 #include "features/api_server/domain/api_server_config.h"
@@ -39,7 +40,7 @@ struct Demo
     {
         service = std::make_shared<DemoModeSessionService>(
             mode, server, std::make_shared<ApiServerDemoDataSourceImpl>(std::move(seed)),
-            sl().get<CurrentUserService>(), sl().get<LogoutUseCase>());
+            sl().get<CurrentUserService>(), sl().get<LogoutUseCase>(), sl().get<ApiServerWebSocketService>());
     }
 };
 

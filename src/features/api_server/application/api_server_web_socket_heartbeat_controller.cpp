@@ -1,0 +1,13 @@
+#include "features/api_server/application/api_server_web_socket_heartbeat_controller.h"
+
+#include "core/state/state_scope.h"
+#include "features/api_server/application/providers/api_server_heartbeat_providers.h"
+
+#include <QDateTime>
+
+void ApiServerWebSocketHeartbeatController::setHeartbeatStatus(StateScope &scope,
+                                                               const QString &serverIp) const
+{
+    scope.read(apiServerWebSocketHeartbeatProvider())
+        ->set(ApiServerWebSocketHeartbeatStatus{serverIp, QDateTime::currentDateTime()});
+}
