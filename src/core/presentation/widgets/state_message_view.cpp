@@ -30,7 +30,9 @@ StateMessageView::StateMessageView(Kind kind, const QString &text, QWidget *pare
     m_text->setAccessibleName(text);
     if (kind == Kind::error)
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    // The full width: a wrapping label given only its own width folds into a column too narrow
+    // for its height.
+    column->addWidget(m_text);
     if (kind == Kind::error) {
         auto *retry = new QPushButton(QStringLiteral("Réessayer"), this);
         retry->setObjectName(QStringLiteral("retryButton"));
