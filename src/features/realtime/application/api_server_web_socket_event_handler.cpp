@@ -145,14 +145,20 @@ void ApiServerWebSocketEventHandler::onPatientUpdated(const WebSocketEventEntity
 QCoro::Task<> ApiServerWebSocketEventHandler::onPatientDeleted(WebSocketEventEntity event, StateScope &scope)
 {
     const std::shared_ptr<PatientListNotifier> list = patientListFor(event, scope);
-    if (!list)
+    // Even while the list loads, nobody may stay on the page of a patient that is gone: new
+    // camera pictures would be sent to it.
+    if (!list && !(event.patient && isCurrentPatient(PatientModelToEntityMapper::map(*event.patient), scope)))
         co_return;
     // Held by the frame: the dialog waits on the user, during which anything may change.
     const Collaborators with = m_with;
     const QPointer<StateScope> scopeAlive(&scope);
     try {
         const PatientEntity patient = PatientModelToEntityMapper::map(*event.patient);
-        list->removePatient(patient);
+        if (list)
+            list->removePatient(patient);
+        if (const auto elsewhere = scope.read(websocketCurrentPatientProvider());
+            elsewhere->value() && elsewhere->value()->id() == patient.id())
+            elsewhere->set(std::nullopt);
         const bool wasCurrent = isCurrentPatient(patient, scope);
         if (wasCurrent) {
             try {
