@@ -1,11 +1,10 @@
 #include "core/presentation/widgets/thumbnail_view.h"
 
+#include "core/http/http_cancel_token.h"
+#include "core/images/picture_loader.h"
 #include "core/presentation/widgets/progress_ring.h"
+#include "core/utils/guarded_zone.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -16,34 +15,22 @@ namespace {
 
 constexpr qreal cornerRadius = 6;
 constexpr int ringDiameter = 18;
-constexpr auto transferLimit = std::chrono::seconds(15);
 const QColor placeholderColor(0xee, 0xee, 0xee);
 const QColor brokenSignColor(0x9e, 0x9e, 0x9e);
 
-// Decodes the picture at the size it is shown at (a JPEG is decoded at reduced size), scaled to
-// cover the square and cropped to its centre.
-QImage decodeCovering(const QByteArray &bytes, int pixels)
+// The centre square of a picture whose short side is already `pixels`.
+QImage centreSquare(const QImage &image, int pixels)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (original.isValid() && !original.isEmpty())
-        reader.setScaledSize(original.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    // Already covering when the reader could scale; a no-op then.
     const QImage covering =
-        image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        image.width() == pixels || image.height() == pixels
+            ? image
+            : image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return covering.copy((covering.width() - pixels) / 2, (covering.height() - pixels) / 2, pixels, pixels);
 }
 
 } // namespace
 
-ThumbnailView::ThumbnailView(const QUrl &url, QNetworkAccessManager *network, QWidget *parent)
+ThumbnailView::ThumbnailView(const QUrl &url, std::shared_ptr<PictureLoader> loader, QWidget *parent)
     : QWidget(parent)
     , m_url(url)
     , m_ring(new ProgressRing(ringDiameter, brokenSignColor, this))
@@ -60,45 +47,34 @@ ThumbnailView::ThumbnailView(const QUrl &url, QNetworkAccessManager *network, QW
         update();
     });
 
-    if (!url.isValid() || url.isEmpty() || !network) {
+    if (!url.isValid() || url.isEmpty() || !loader) {
         // Reported once the caller has had the chance to connect to stateChanged.
         QTimer::singleShot(0, this, &ThumbnailView::showBroken);
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(std::chrono::milliseconds(transferLimit).count()));
-    m_reply = network->get(request);
-    connect(m_reply.data(), &QNetworkReply::finished, this, &ThumbnailView::onReplyFinished);
+    m_cancel = std::make_shared<HttpCancelToken>();
+    GuardedZone::spawn(
+        load(this, std::move(loader), url.toString(), int(side * devicePixelRatioF()), m_cancel));
 }
 
 ThumbnailView::~ThumbnailView()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        // Failed already: it ends by itself; aborting would fail it twice.
-        if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError)
-            m_reply->abort();
-        m_reply->deleteLater();
-    }
+    // A download nobody waits for any more is not started.
+    if (m_cancel)
+        m_cancel->cancel();
 }
 
-void ThumbnailView::onReplyFinished()
+QCoro::Task<> ThumbnailView::load(QPointer<ThumbnailView> self, std::shared_ptr<PictureLoader> loader,
+                                  QString url, int pixels, std::shared_ptr<HttpCancelToken> cancel)
 {
-    const QPointer<QNetworkReply> reply = m_reply;
-    m_reply.clear();
-    if (!reply)
-        return;
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        showBroken();
-        return;
+    try {
+        const QImage image = co_await loader->load(url, QSize(pixels, pixels), PictureFit::Cover, cancel);
+        if (self)
+            self->showPicture(centreSquare(image, pixels));
+    } catch (const std::exception &) {
+        if (self)
+            self->showBroken();
     }
-    const QImage image = decodeCovering(reply->readAll(), int(side * devicePixelRatioF()));
-    if (image.isNull()) {
-        showBroken();
-        return;
-    }
-    showPicture(image);
 }
 
 void ThumbnailView::showPicture(const QImage &image)

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPixmap>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QWidget>
 
-class ProgressRing;
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <memory>
 
-// A 48 × 48 picture loaded from an address (http, https, file), cropped to fill, with rounded
+class ProgressRing;
+class HttpCancelToken;
+class PictureLoader;
+
+// A 48 × 48 picture loaded by address through the shared picture loader (so a picture already on
+// screen comes from its caches, decoded off the window's thread), cropped to fill, with rounded
 // corners; a light grey square with a progress ring while it loads and a broken-picture sign
 // when it cannot be loaded. The picture fades in over 200 ms.
 class ThumbnailView final : public QWidget
@@ -26,7 +30,8 @@ public:
 
     static constexpr int side = 48;
 
-    ThumbnailView(const QUrl &url, QNetworkAccessManager *network, QWidget *parent = nullptr);
+    // Without a loader the picture cannot be had: the broken square.
+    ThumbnailView(const QUrl &url, std::shared_ptr<PictureLoader> loader, QWidget *parent = nullptr);
     ~ThumbnailView() override;
 
     State state() const { return m_state; }
@@ -40,7 +45,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void onReplyFinished();
+    static QCoro::Task<> load(QPointer<ThumbnailView> self, std::shared_ptr<PictureLoader> loader,
+                              QString url, int pixels, std::shared_ptr<HttpCancelToken> cancel);
     void showPicture(const QImage &image);
     void showBroken();
     void setState(State state);
@@ -50,7 +56,7 @@ private:
     State m_state = State::loading;
     QPixmap m_picture;
     qreal m_opacity = 0.0;
-    QPointer<QNetworkReply> m_reply;
+    std::shared_ptr<HttpCancelToken> m_cancel;
     ProgressRing *m_ring;
     QVariantAnimation m_fadeIn;
 };

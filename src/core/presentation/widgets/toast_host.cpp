@@ -1,5 +1,7 @@
 #include "core/presentation/widgets/toast_host.h"
 
+#include "core/di/service_locator.h"
+#include "core/images/picture_loader.h"
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/error_toast.h"
 #include "core/presentation/widgets/information_toast.h"
@@ -8,7 +10,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,7 +74,7 @@ InformationToast *ToastHost::showThumbnailToast(const QString &title, const QStr
                                                 std::function<void()> onActionPressed,
                                                 std::chrono::milliseconds duration)
 {
-    auto *toast = new InformationToast(title, subMessage, new ThumbnailView(thumbnailUrl, network()),
+    auto *toast = new InformationToast(title, subMessage, new ThumbnailView(thumbnailUrl, pictures()),
                                        actionLabel, std::move(onActionPressed), this);
     toast->setObjectName(QStringLiteral("thumbnailToast"));
     addToast(toast, duration);
@@ -133,11 +134,10 @@ int ToastHost::visibleCount() const
     return int(toasts().size());
 }
 
-QNetworkAccessManager *ToastHost::network()
+std::shared_ptr<PictureLoader> ToastHost::pictures() const
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    return m_network;
+    // The one picture loader of the client: a picture already on screen comes from its caches.
+    return sl().isRegistered<PictureLoader>() ? sl().get<PictureLoader>() : nullptr;
 }
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)

@@ -10,12 +10,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ErrorToast;
 class InformationToast;
 class QLabel;
-class QNetworkAccessManager;
+class PictureLoader;
 class QVBoxLayout;
 
 // A transparent layer over the current page. Toasts stack in its bottom-right corner, the newest
@@ -64,7 +65,7 @@ protected:
 
 private:
     void addToast(QWidget *toast, std::chrono::milliseconds duration);
-    QNetworkAccessManager *network();
+    std::shared_ptr<PictureLoader> pictures() const;
     void followParent();
     void placeCopiedNotice();
     void refreshMask();
@@ -73,5 +74,4 @@ private:
     QLabel *m_copiedNotice;
     QTimer m_copiedNoticeTimer;
     QList<QPointer<QWidget>> m_toasts;
-    QNetworkAccessManager *m_network = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "app/main_app.h"
 #include "core/di/service_locator.h"
+#include "core/http/http_client.h"
+#include "core/images/decoded_picture_cache.h"
+#include "core/images/picture_file_cache.h"
+#include "core/images/picture_loader.h"
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/helpers/error_text_sources.h"
 #include "core/presentation/routes/navigator.h"
@@ -11,7 +15,9 @@
 #include "features/api_server/domain/api_server_exception.h"
 #include "features/api_server/presentation/api_server_error_texts.h"
 #include "support/isolated_user_folders.h"
+#include "support/loopback_http_server.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
@@ -62,18 +68,23 @@ class TestToastHost : public QObject
 private:
     QTemporaryDir m_folder;
 
-    QUrl pictureUrl()
+    // The pictures a server would send: a thumbnail, something that is not a picture, else 404.
+    LoopbackHttpServer m_pictures;
+
+    QUrl pictureUrl() const { return m_pictures.url(u"/radio.png"_s); }
+
+    static QByteArray radioPng()
     {
-        const QString path = m_folder.filePath(u"radio.png"_s);
-        if (!QFile::exists(path)) {
-            QImage image(160, 90, QImage::Format_RGB32);
-            image.fill(QColor(0x30, 0x60, 0x90));
-            for (int x = 60; x < 100; ++x)
-                for (int y = 20; y < 70; ++y)
-                    image.setPixelColor(x, y, QColor(0xf0, 0xe6, 0xc8));
-            image.save(path);
-        }
-        return QUrl::fromLocalFile(path);
+        QImage image(160, 90, QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x60, 0x90));
+        for (int x = 60; x < 100; ++x)
+            for (int y = 20; y < 70; ++y)
+                image.setPixelColor(x, y, QColor(0xf0, 0xe6, 0xc8));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
 private Q_SLOTS:
@@ -83,6 +94,24 @@ private Q_SLOTS:
         auto sources = std::make_shared<ErrorTextSources>();
         sources->add(std::make_shared<ApiServerErrorTexts>());
         sl().registerSingleton(sources);
+        // Thumbnails come through the client's one picture loader, its caches in this test's folder.
+        sl().registerSingleton(std::make_shared<PictureLoader>(
+            std::make_shared<PictureFileCache>(
+                std::make_shared<HttpClient>(HttpTimeouts{2s, 6s, 6s},
+                                             std::vector<std::shared_ptr<HttpInterceptor>>{}),
+                m_folder.filePath(u"pictures"_s)),
+            std::make_shared<DecodedPictureCache>(),
+            [](const QString &) -> QByteArray { throw std::runtime_error("no demo here"); }));
+        m_pictures.setResponder([radio = radioPng()](const LoopbackHttpServer::Request &request) {
+            LoopbackHttpServer::Answer answer;
+            if (request.target == "/radio.png")
+                answer.body = radio;
+            else if (request.target == "/notes.png")
+                answer.body = "not a picture";
+            else
+                answer.status = 404, answer.reason = "Not Found";
+            return answer;
+        });
     }
     void cleanupTestCase() { sl().reset(); }
 
@@ -179,11 +208,8 @@ private Q_SLOTS:
     void unloadableThumbnailShowsTheBrokenPictureSquare_data()
     {
         QTest::addColumn<QUrl>("url");
-        QTest::newRow("missing file") << QUrl::fromLocalFile(m_folder.filePath(u"absent.png"_s));
-        QFile notAPicture(m_folder.filePath(u"notes.png"_s));
-        QVERIFY(notAPicture.open(QIODevice::WriteOnly));
-        notAPicture.write("not a picture");
-        QTest::newRow("not a picture") << QUrl::fromLocalFile(notAPicture.fileName());
+        QTest::newRow("missing picture") << m_pictures.url(u"/absent.png"_s);
+        QTest::newRow("not a picture") << m_pictures.url(u"/notes.png"_s);
         QTest::newRow("refused connection") << QUrl(u"http://127.0.0.1:9/thumbnail.jpg"_s);
         QTest::newRow("no address") << QUrl();
     }
@@ -220,6 +246,18 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(thumbnail->state(), ThumbnailView::State::loading);
         QVERIFY(thumbnail->findChild<QWidget *>(u"progressRing"_s)->isVisible());
+    }
+
+    // A burst of notices keeps the newest few; the oldest make room at once.
+    void aBurstKeepsOnlyTheNewestToasts()
+    {
+        const auto app = openApp();
+        for (int i = 1; i <= 12; ++i)
+            SnackbarController::showMessageSnackbar(page(*app), u"Notice %1"_s.arg(i));
+        const QList<QWidget *> toasts = app->toastHost()->toasts();
+        QCOMPARE(toasts.size(), ToastHost::maxToasts);
+        QCOMPARE(labelTexts(toasts.first()).first(), u"Notice %1"_s.arg(12 - ToastHost::maxToasts + 1));
+        QCOMPARE(labelTexts(toasts.last()).first(), u"Notice 12"_s);
     }
 
     void toastsStackInTheBottomRightCornerAndLeaveByThemselves()
@@ -284,7 +322,7 @@ private Q_SLOTS:
             const auto app = openApp();
             SnackbarController::showMessageSnackbarWithThumbnail(
                 page(*app), u"Photo ajoutée avec succès"_s, u"Dupont Jean"_s,
-                QUrl::fromLocalFile(m_folder.filePath(u"absent.jpg"_s)), {.actionLabel = u"Ouvrir"_s});
+                m_pictures.url(u"/absent.jpg"_s), {.actionLabel = u"Ouvrir"_s});
             shoot(*app, u"thumbnail-broken"_s);
         }
     }
