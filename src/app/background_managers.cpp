@@ -4,6 +4,8 @@
 #include "core/di/service_locator.h"
 #include "core/log/i_log_repository.h"
 #include "core/state/state_scope.h"
+#include "features/api_server/application/api_server_check_heartbeat_application_service.h"
+#include "features/api_server/application/api_server_sync_manager.h"
 #include "features/api_server/application/api_server_web_socket_check_heartbeat_service.h"
 #include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/api_server/application/api_server_web_socket_sync_manager.h"
@@ -16,6 +18,9 @@ BackgroundManagerStack buildBackgroundManagerStack(ServiceLocator &locator)
 {
     // Each feature installs its manager in its slot as it arrives; the slots fix the order.
     BackgroundManagerStack stack;
+    stack.install(BackgroundManagerSlot::apiServerSync,
+                  std::make_unique<ApiServerSyncManager>(
+                      locator.get<ApiServerCheckHeartbeatApplicationService>(), locator.get<StateScope>()));
     stack.install(
         BackgroundManagerSlot::apiServerWebSocketSync,
         std::make_unique<ApiServerWebSocketSyncManager>(ApiServerWebSocketSyncManager::Collaborators{

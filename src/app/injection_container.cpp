@@ -27,6 +27,8 @@
 #include "core/services/process_launcher.h"
 #include "core/services/version_service.h"
 #include "core/state/state_scope.h"
+#include "features/api_server/application/api_server_check_heartbeat_application_service.h"
+#include "features/api_server/application/api_server_heartbeat_controller.h"
 #include "features/api_server/application/api_server_web_socket_check_heartbeat_service.h"
 #include "features/api_server/application/api_server_web_socket_heartbeat_controller.h"
 #include "features/api_server/application/api_server_web_socket_service.h"
@@ -243,13 +245,20 @@ void InjectionContainer::initFeatureApiServer(ServiceLocator &locator)
     registerRealTimeChannel(locator);
 }
 
-// The channel, its heartbeat and its loop; logout closes it before the session's pages go.
+// The server's heartbeats and the real-time channel; logout closes the channel before the
+// session's pages go.
 void InjectionContainer::registerRealTimeChannel(ServiceLocator &locator)
 {
     locator.registerLazySingleton<ApiServerWebSocketService>([](ServiceLocator &l) {
         return std::make_shared<ApiServerWebSocketService>(
             l.get<ApiServerConfig>(), l.get<AppSessionConfig>(), l.get<GetCurrentIdUseCase>(),
             l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<ApiServerHeartbeatController>(
+        [](ServiceLocator &) { return std::make_shared<ApiServerHeartbeatController>(); });
+    locator.registerLazySingleton<ApiServerCheckHeartbeatApplicationService>([](ServiceLocator &l) {
+        return std::make_shared<ApiServerCheckHeartbeatApplicationService>(
+            l.get<ApiServerConfig>(), l.get<IApiServerRepository>(), l.get<ApiServerHeartbeatController>());
     });
     locator.registerLazySingleton<ApiServerWebSocketHeartbeatController>(
         [](ServiceLocator &) { return std::make_shared<ApiServerWebSocketHeartbeatController>(); });

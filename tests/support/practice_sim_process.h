@@ -45,13 +45,14 @@ public:
     // Stops the simulator and starts it again on the same address with the same data, as a
     // server restart does. False when it did not come back.
     bool restart();
+    // Ends the simulator, as a server switched off.
+    void stop();
 
     // Scripts the next answers of the simulator (its /sim/fail and /sim/delay routes).
     bool control(const QString &route, const QJsonObject &body);
 
 private:
     bool start(const QString &address, Seed seed, const QStringList &extraArguments);
-    void stop();
 
     QTemporaryDir m_data;
     QProcess m_process;

@@ -10,32 +10,12 @@
 #include "features/api_server/domain/api_server_config.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 
-#include <QCoroTimer>
-
 #include <utility>
-
-namespace {
-
-// Holds what it uses, so that it can finish its round after the manager is gone.
-QCoro::Task<> runHeartbeatLoop(std::shared_ptr<ApiServerWebSocketCheckHeartbeatService> heartbeat,
-                               std::shared_ptr<StateScope> scope, std::shared_ptr<bool> running)
-{
-    while (*running) {
-        try {
-            co_await heartbeat->execute(*scope);
-        } catch (...) {
-            // One failed round changes nothing; the next one tries again.
-        }
-        if (!*running)
-            co_return;
-        co_await QCoro::sleepFor(ApiServerWebSocketSyncManager::heartbeatInterval);
-    }
-}
-
-} // namespace
 
 ApiServerWebSocketSyncManager::ApiServerWebSocketSyncManager(Collaborators collaborators)
     : m_with(std::move(collaborators))
+    , m_heartbeat(heartbeatInterval,
+                  [heartbeat = m_with.heartbeat, scope = m_with.scope] { return heartbeat->execute(*scope); })
 {
     m_checkTimer.setInterval(checkInterval);
     QObject::connect(&m_checkTimer, &QTimer::timeout, [this] { check(); });
@@ -48,20 +28,18 @@ ApiServerWebSocketSyncManager::~ApiServerWebSocketSyncManager()
 
 void ApiServerWebSocketSyncManager::start()
 {
-    if (m_heartbeatRunning && *m_heartbeatRunning)
+    if (m_heartbeat.isRunning())
         return;
     m_staleMonitor = std::make_unique<ApiServerWebSocketStaleMonitor>(m_with.log);
     check();
     m_checkTimer.start();
-    m_heartbeatRunning = std::make_shared<bool>(true);
-    GuardedZone::spawn(runHeartbeatLoop(m_with.heartbeat, m_with.scope, m_heartbeatRunning));
+    m_heartbeat.start();
 }
 
 void ApiServerWebSocketSyncManager::stop()
 {
     m_checkTimer.stop();
-    if (m_heartbeatRunning)
-        *m_heartbeatRunning = false;
+    m_heartbeat.stop();
 }
 
 void ApiServerWebSocketSyncManager::check()

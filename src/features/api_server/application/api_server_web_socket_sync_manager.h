@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/managers/i_background_manager.h"
+#include "core/utils/paced_loop.h"
 #include "features/api_server/application/api_server_web_socket_stale_monitor.h"
 
 #include <QString>
@@ -57,6 +58,5 @@ private:
     std::unique_ptr<ApiServerWebSocketStaleMonitor> m_staleMonitor;
     std::optional<QString> m_lastServerIp;
     QString m_lastUserId;
-    // Shared with the running heartbeat loop, which ends once it turns false.
-    std::shared_ptr<bool> m_heartbeatRunning;
+    PacedLoop m_heartbeat;
 };
