@@ -4,6 +4,7 @@
 // build/bench/bench_browsing (every network setting on loopback; the demo source serves the data).
 
 #include "app/injection_container.h"
+#include "bench_process.h"
 #include "core/di/service_locator.h"
 #include "core/images/decoded_picture_cache.h"
 #include "core/images/picture_loader.h"
@@ -42,18 +43,6 @@ const QStringList lastNames{"Martin",   "Bernard",  "Dubois", "Thomas", "Robert"
                             "Vincent",  "Fournier", "Morel",  "Girard", "André",    "Lefèvre"};
 const QStringList firstNames{"Jean",  "Marie", "Pierre", "Camille", "Hugo", "Léa",   "Louis", "Chloé",
                              "Jules", "Emma",  "Arthur", "Inès",    "Zoé",  "Émile", "Anne",  "Paul"};
-
-qint64 residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 template <typename T> T run(QCoro::Task<T> task)
 {
@@ -168,13 +157,8 @@ void benchLargePatient(Navigator &navigator, StateScope &scope)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    useBenchHome(home);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Veltaro"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

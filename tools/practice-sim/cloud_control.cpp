@@ -1,5 +1,6 @@
 #include "cloud_control.h"
 
+#include "control_body.h"
 #include "firestore_store.h"
 #include "firestore_value.h"
 #include "function_router.h"
@@ -7,17 +8,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
-namespace {
-SimResponse methodNotAllowed(const QString &path, const QByteArray &allowed)
-{
-    SimResponse response =
-        SimResponse::error(405, QStringLiteral("METHOD_NOT_ALLOWED"),
-                           QStringLiteral("%1 accepts %2 only").arg(path, QString::fromLatin1(allowed)));
-    response.extraHeaders.append({QByteArrayLiteral("Allow"), allowed});
-    return response;
-}
-} // namespace
 
 CloudControl::CloudControl(const FirestoreStore &documents, FunctionRouter &functions)
     : m_documents(documents)
@@ -35,25 +25,25 @@ SimResponse CloudControl::handle(const SimRequest &request)
     const QString path = request.rawPath;
     if (path == QLatin1String("/sim/cloud/answer")) {
         if (request.method != QLatin1String("POST"))
-            return methodNotAllowed(path, "POST");
+            return ControlBody::methodNotAllowed(path, "POST");
         return m_functions.addScriptedAnswer(request);
     }
     if (path == QLatin1String("/sim/cloud/reset")) {
         if (request.method != QLatin1String("POST"))
-            return methodNotAllowed(path, "POST");
+            return ControlBody::methodNotAllowed(path, "POST");
         m_functions.forgetScriptedAnswers();
         logTraffic(QStringLiteral("control: every scripted function answer cleared"));
         return SimResponse::noContent();
     }
     if (path == QLatin1String("/sim/cloud/documents")) {
         if (request.method != QLatin1String("GET"))
-            return methodNotAllowed(path, "GET");
+            return ControlBody::methodNotAllowed(path, "GET");
         return listDocuments(request);
     }
     if (segments.size() == 5 && segments.at(2) == QLatin1String("functions") &&
         segments.at(4) == QLatin1String("last")) {
         if (request.method != QLatin1String("GET"))
-            return methodNotAllowed(path, "GET");
+            return ControlBody::methodNotAllowed(path, "GET");
         return lastFunctionBody(segments.at(3), request);
     }
     return SimResponse::error(404, QStringLiteral("NOT_FOUND"),

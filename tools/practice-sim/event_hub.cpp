@@ -44,17 +44,24 @@ void EventHub::addSocket(const QString &userId, QWebSocket *socket)
 void EventHub::publish(const QString &userId, const QString &type, const QString &deviceId,
                        const QJsonObject &fields)
 {
+    const qsizetype sent =
+        publishQuietly(userId, type, deviceId, QUuid::createUuid().toString(QUuid::WithoutBraces), fields);
+    logTraffic(QStringLiteral("WS event %1 for userId=%2 to %3 socket(s)").arg(type, userId).arg(sent));
+}
+
+qsizetype EventHub::publishQuietly(const QString &userId, const QString &type, const QString &deviceId,
+                                   const QString &eventId, const QJsonObject &fields)
+{
     QJsonObject event = fields;
     event.insert(QStringLiteral("type"), type);
     event.insert(QStringLiteral("userId"), userId);
-    event.insert(QStringLiteral("eventId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    event.insert(QStringLiteral("eventId"), eventId);
     event.insert(QStringLiteral("deviceId"), deviceId);
     const QString text = QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
     const QList<QWebSocket *> sockets = m_sockets.value(userId);
     for (QWebSocket *socket : sockets)
         socket->sendTextMessage(text);
-    logTraffic(
-        QStringLiteral("WS event %1 for userId=%2 to %3 socket(s)").arg(type, userId).arg(sockets.size()));
+    return sockets.size();
 }
 
 void EventHub::onTextMessage(QWebSocket *socket, const QString &userId, const QString &message)

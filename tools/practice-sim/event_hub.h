@@ -27,6 +27,11 @@ public:
     void publish(const QString &userId, const QString &type, const QString &deviceId,
                  const QJsonObject &fields);
 
+    // The same under a chosen `eventId` and without a log line: a stream of events logs its start
+    // and end instead, or a load test would drown the log. Returns how many sockets it went to.
+    qsizetype publishQuietly(const QString &userId, const QString &type, const QString &deviceId,
+                             const QString &eventId, const QJsonObject &fields);
+
 private:
     void onTextMessage(QWebSocket *socket, const QString &userId, const QString &message);
     void onDisconnected(QWebSocket *socket, const QString &userId);

@@ -1,5 +1,6 @@
 #include "fault_injector.h"
 
+#include "control_body.h"
 #include "sim_log.h"
 
 #include <QJsonDocument>
@@ -10,10 +11,6 @@ const QStringList kBodyKinds = {QStringLiteral("html"), QStringLiteral("json-err
                                 QStringLiteral("json-other"), QStringLiteral("json-array"),
                                 QStringLiteral("none")};
 
-SimResponse invalidControl(const QString &message)
-{
-    return SimResponse::error(400, QStringLiteral("INVALID_BODY"), message);
-}
 } // namespace
 
 SimResponse FaultInjector::handleControl(const SimRequest &request)
@@ -24,10 +21,7 @@ SimResponse FaultInjector::handleControl(const SimRequest &request)
         return SimResponse::error(404, QStringLiteral("NOT_FOUND"),
                                   QStringLiteral("No control route %1").arg(path));
     if (request.method != QLatin1String("POST")) {
-        SimResponse response = SimResponse::error(405, QStringLiteral("METHOD_NOT_ALLOWED"),
-                                                  QStringLiteral("%1 accepts POST only").arg(path));
-        response.extraHeaders.append({QByteArrayLiteral("Allow"), QByteArrayLiteral("POST")});
-        return response;
+        return ControlBody::methodNotAllowed(path, "POST");
     }
     if (path == QLatin1String("/sim/reset")) {
         m_failures.clear();
@@ -63,13 +57,13 @@ SimResponse FaultInjector::addFailure(const SimRequest &request)
     QString problem;
     std::optional<Rule> rule = commonFields(object, &problem);
     if (!rule)
-        return invalidControl(problem);
+        return ControlBody::invalid(problem);
     rule->status = object.value(QStringLiteral("status")).toInt(0);
     if (rule->status < 200 || rule->status > 599)
-        return invalidControl(QStringLiteral("\"status\" must be a number from 200 to 599"));
+        return ControlBody::invalid(QStringLiteral("\"status\" must be a number from 200 to 599"));
     rule->bodyKind = object.value(QStringLiteral("body")).toString(QStringLiteral("json-error"));
     if (!kBodyKinds.contains(rule->bodyKind))
-        return invalidControl(
+        return ControlBody::invalid(
             QStringLiteral("\"body\" must be one of %1").arg(kBodyKinds.join(QStringLiteral(", "))));
     rule->code = object.value(QStringLiteral("code")).toString(QStringLiteral("SIMULATED_FAILURE"));
     rule->message =
@@ -88,10 +82,10 @@ SimResponse FaultInjector::addDelay(const SimRequest &request)
     QString problem;
     std::optional<Rule> rule = commonFields(object, &problem);
     if (!rule)
-        return invalidControl(problem);
+        return ControlBody::invalid(problem);
     rule->delayMs = object.value(QStringLiteral("ms")).toInt(-1);
     if (rule->delayMs < 0 || rule->delayMs > 600000)
-        return invalidControl(QStringLiteral("\"ms\" must be a number from 0 to 600000"));
+        return ControlBody::invalid(QStringLiteral("\"ms\" must be a number from 0 to 600000"));
     logTraffic(QStringLiteral("control: delay %1 %2* by %3 ms, %4 time(s)")
                    .arg(rule->method.isEmpty() ? QStringLiteral("any method") : rule->method,
                         rule->pathPrefix, QString::number(rule->delayMs), QString::number(rule->remaining)));

@@ -193,6 +193,29 @@ cloud port on the cloud:
       Answers 200 with the patient or media record like the REST route, 204
       for deletions, 400 INVALID_BODY for a missing or unknown action or field,
       404 USER_NOT_FOUND, PATIENT_NOT_FOUND or MEDIA_NOT_FOUND.
+  POST /sim/workstation/stream {"userId":"U","patientId":"P","eventsPerSecond":1000,
+                                "count":100000,"deviceId":"sim-other-workstation"}
+      Answers 202 {"stream","count","eventsPerSecond","intervalMs"} at once,
+      then pushes "count" events (up to 10000000) to the user's WebSockets at
+      that steady rate (above 0, up to 10000 a second; a tick of the precise
+      timer sends several when the rate needs it): media_uploaded of a new
+      picture STREAM_<stream>_<n>.jpg dated now, then media_deleted of that
+      picture, and so on, shaped like the REST routes' events and carrying
+      "deviceId" (optional, default "sim-other-workstation"). The store is
+      left alone: these pictures have no file. "eventId" is
+      stream-<sequence>-<microseconds since the epoch when sent>. A new call
+      replaces a running stream. No log line per event, one at start and end.
+      400 INVALID_BODY, 404 USER_NOT_FOUND or PATIENT_NOT_FOUND.
+  GET  /sim/workstation/stream
+      200 {"running","stream","sent","count","eventsPerSecond","elapsedMs",
+      "lastEventId"}: how far the last stream went.
+  POST /sim/bulk {"userId":"U","patients":5000,"picturesOfFirst":2000}
+      Adds "patients" patients (1 to 100000) to the user space, created when
+      missing; the first one (lastName "Dossier", firstName "Grand") gets
+      "picturesOfFirst" pictures (optional, default 0, up to 100000)
+      IMG_00001.jpg, ..., eight a day going back from yesterday, every one the
+      same small JPEG (renditions work). One write of the store, no event. Answers 200 {"userId","firstPatientId",
+      "patientCount","mediaCount"} (the user's totals), 400 INVALID_BODY.
 Cloud port only:
   POST /sim/cloud/answer {"function":"resolveAccessGate","status":200,"body":{...},"times":-1}
       The next calls of that function that pass the token check get this
@@ -384,7 +407,7 @@ int main(int argc, char **argv)
     EventHub events;
     FaultInjector faults;
     RestRouter router(store, renditions, events);
-    PracticeServer server(router, faults, events);
+    PracticeServer server(router, store, faults, events);
     if (!server.listen(address, static_cast<quint16>(port), &problem)) {
         printLine(stderr, QStringLiteral("practice-sim: %1").arg(problem));
         return kExitBind;

@@ -26,12 +26,15 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 }
 } // namespace
 
-PracticeServer::PracticeServer(RestRouter &router, FaultInjector &faults, EventHub &events, QObject *parent)
+PracticeServer::PracticeServer(RestRouter &router, PracticeStore &store, FaultInjector &faults,
+                               EventHub &events, QObject *parent)
     : QObject(parent)
     , m_router(router)
     , m_faults(faults)
     , m_events(events)
     , m_workstation(router)
+    , m_stream(router, store, events)
+    , m_bulk(store)
     , m_front(
           faults, [this](const SimRequest &request) { return answer(request); },
           [](const SimRequest &request) { return request.method + QLatin1Char(' ') + request.target(); },
@@ -59,6 +62,10 @@ SimResponse PracticeServer::answer(const SimRequest &request)
 {
     if (request.rawPath == QLatin1String("/sim/workstation"))
         return m_workstation.handle(request);
+    if (request.rawPath == QLatin1String("/sim/workstation/stream"))
+        return m_stream.handle(request);
+    if (request.rawPath == QLatin1String("/sim/bulk"))
+        return m_bulk.handle(request);
     if (request.rawPath.startsWith(QLatin1String("/sim/")))
         return m_faults.handleControl(request);
     if (std::optional<SimResponse> forced = m_faults.takeFailure(request))

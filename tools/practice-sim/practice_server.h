@@ -1,7 +1,9 @@
 #pragma once
 
+#include "bulk_seeder.h"
 #include "sim_http_front.h"
 #include "workstation_control.h"
+#include "workstation_stream.h"
 
 #include <QHostAddress>
 #include <QHttpServer>
@@ -10,6 +12,7 @@
 
 class EventHub;
 class FaultInjector;
+class PracticeStore;
 class RestRouter;
 struct SimRequest;
 struct SimResponse;
@@ -22,7 +25,8 @@ class PracticeServer final : public QObject
     Q_OBJECT
 
 public:
-    PracticeServer(RestRouter &router, FaultInjector &faults, EventHub &events, QObject *parent = nullptr);
+    PracticeServer(RestRouter &router, PracticeStore &store, FaultInjector &faults, EventHub &events,
+                   QObject *parent = nullptr);
 
     // False, with the reason, when the address and port cannot be bound.
     bool listen(const QHostAddress &address, quint16 port, QString *problem);
@@ -35,6 +39,8 @@ private:
     FaultInjector &m_faults;
     EventHub &m_events;
     WorkstationControl m_workstation;
+    WorkstationStream m_stream;
+    BulkSeeder m_bulk;
     SimHttpFront m_front;
     QHttpServer m_http;
 };

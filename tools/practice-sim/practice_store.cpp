@@ -187,6 +187,33 @@ PatientRecord PracticeStore::removePatient(const QString &userId, const QString 
     return removed;
 }
 
+void PracticeStore::addPatientsInBulk(const QString &userId, QList<PatientRecord> patients,
+                                      const QByteArray &picture)
+{
+    UserSpace &target = space(userId);
+    for (PatientRecord &patient : patients) {
+        patient.storedName = newStoredName({});
+        if (patient.media.isEmpty())
+            continue;
+        const QString folder = mediaPath(target, patient);
+        if (!QDir().mkpath(folder))
+            throw StorageError(QStringLiteral("cannot create %1").arg(folder).toStdString());
+        for (MediaRecord &medium : patient.media) {
+            medium.storedName = newStoredName(medium.id);
+            medium.size = picture.size();
+            // A plain write: the synced one of writeFile costs milliseconds per file, and a seed
+            // interrupted half-way is simply made again.
+            QFile file(folder + QLatin1Char('/') + medium.storedName);
+            if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+                throw StorageError(QStringLiteral("cannot write %1: %2")
+                                       .arg(file.fileName(), file.errorString())
+                                       .toStdString());
+        }
+    }
+    target.patients.append(patients);
+    save(userId);
+}
+
 MediaRecord PracticeStore::addMedium(const QString &userId, const QString &patientId, const QString &wantedId,
                                      const QString &mimeType, const QByteArray &bytes,
                                      const QDateTime &mediaDate, const QDateTime &when)

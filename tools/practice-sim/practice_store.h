@@ -56,6 +56,11 @@ public:
     PatientRecord renamePatient(const QString &userId, const QString &patientId, const QString &firstName,
                                 const QString &lastName, const QDateTime &when);
     PatientRecord removePatient(const QString &userId, const QString &patientId);
+    // Adds `patients` with their media in a single write of the user space, every medium stored
+    // with `picture` as its file: a practice of thousands of patients takes a second, where one
+    // write per change would take minutes. Stored names and sizes are made here; the ids given
+    // must be unique and not taken yet.
+    void addPatientsInBulk(const QString &userId, QList<PatientRecord> patients, const QByteArray &picture);
 
     // Stores `bytes` under `wantedId`, or under "name (2).ext", "name (3).ext", … when the patient
     // already has a medium of that id; touches the patient.

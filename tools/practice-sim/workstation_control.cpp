@@ -1,5 +1,6 @@
 #include "workstation_control.h"
 
+#include "control_body.h"
 #include "jpeg_encoding.h"
 #include "practice_store.h"
 #include "rest_router.h"
@@ -29,11 +30,6 @@ const QHash<QString, QStringList> kRequiredFields = {
      {QStringLiteral("userId"), QStringLiteral("patientId"), QStringLiteral("mediaId")}},
 };
 
-SimResponse invalidControl(const QString &message)
-{
-    return SimResponse::error(400, QStringLiteral("INVALID_BODY"), message);
-}
-
 // A plain picture, different every time, that the renditions can scale like a real photograph.
 QByteArray generatedJpeg()
 {
@@ -55,24 +51,17 @@ WorkstationControl::WorkstationControl(RestRouter &router)
 
 SimResponse WorkstationControl::handle(const SimRequest &request)
 {
-    if (request.method != QLatin1String("POST")) {
-        SimResponse response =
-            SimResponse::error(405, QStringLiteral("METHOD_NOT_ALLOWED"),
-                               QStringLiteral("%1 accepts POST only").arg(request.rawPath));
-        response.extraHeaders.append({QByteArrayLiteral("Allow"), QByteArrayLiteral("POST")});
-        return response;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(request.body);
-    if (!document.isObject())
-        return invalidControl(QStringLiteral("The body must be a JSON object"));
-    const QJsonObject object = document.object();
+    const std::variant<QJsonObject, SimResponse> body = ControlBody::read(request);
+    if (const SimResponse *refusal = std::get_if<SimResponse>(&body))
+        return *refusal;
+    const QJsonObject &object = std::get<QJsonObject>(body);
 
     const QString action = object.value(QStringLiteral("action")).toString();
     const auto required = kRequiredFields.constFind(action);
     if (required == kRequiredFields.cend()) {
         QStringList actions = kRequiredFields.keys();
         actions.sort();
-        return invalidControl(QStringLiteral("\"action\" must be one of %1").arg(actions.join(u", ")));
+        return ControlBody::invalid(QStringLiteral("\"action\" must be one of %1").arg(actions.join(u", ")));
     }
     QStringList allowed = *required;
     allowed << QStringLiteral("action") << QStringLiteral("deviceId");
@@ -81,27 +70,28 @@ SimResponse WorkstationControl::handle(const SimRequest &request)
     QHash<QString, QString> fields;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (!allowed.contains(it.key()))
-            return invalidControl(QStringLiteral("\"%1\" is not a field of %2 (allowed: %3)")
-                                      .arg(it.key(), action, allowed.join(u", ")));
+            return ControlBody::invalid(QStringLiteral("\"%1\" is not a field of %2 (allowed: %3)")
+                                            .arg(it.key(), action, allowed.join(u", ")));
         if (!it.value().isString())
-            return invalidControl(QStringLiteral("\"%1\" must be a text").arg(it.key()));
+            return ControlBody::invalid(QStringLiteral("\"%1\" must be a text").arg(it.key()));
         fields.insert(it.key(), it.value().toString());
     }
     for (const QString &name : *required) {
         // Names may be empty, as through the REST routes; ids may not.
         const bool isName = name == QLatin1String("firstName") || name == QLatin1String("lastName");
         if (!fields.contains(name) || (!isName && fields.value(name).isEmpty()))
-            return invalidControl(QStringLiteral("%1 needs the text \"%2\"").arg(action, name));
+            return ControlBody::invalid(QStringLiteral("%1 needs the text \"%2\"").arg(action, name));
     }
     const QString deviceId = fields.value(QStringLiteral("deviceId"), defaultDeviceId);
     if (deviceId.isEmpty())
-        return invalidControl(
+        return ControlBody::invalid(
             QStringLiteral("\"deviceId\" must not be empty; leave it out for %1").arg(defaultDeviceId));
     QString fileName = fields.value(QStringLiteral("fileName"));
     if (fields.contains(QStringLiteral("fileName")) &&
         (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
          fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))))
-        return invalidControl(QStringLiteral("\"fileName\" must be a plain file name, without folders"));
+        return ControlBody::invalid(
+            QStringLiteral("\"fileName\" must be a plain file name, without folders"));
     if (fileName.isEmpty())
         fileName =
             QStringLiteral("IMG_%1.jpg").arg(QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"));

@@ -17,6 +17,8 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void keepsItsDataAcrossARestart();
     void answersAForcedFailureOnceAsAsked();
     void playsAnotherWorkstationWithTheEventsOfItsRestRoutes();
+    void seedsALargePracticeInOneCall();
+    void streamsPicturesAddedAndDeletedAtASteadyRate();
 
 private:
     void start(const QString &dataFolder, const QStringList &extraArguments = {});
@@ -77,6 +81,9 @@ private:
                 const QByteArray &body = {});
     Answer upload(const QString &pathAndQuery, const QString &fileName, const QByteArray &bytes,
                   const QByteArray &method = "POST");
+    // Opens `user`'s channel and waits for the pong to a ping, the proof that the simulator counts
+    // the socket among the user's; `messages` is left empty.
+    void openChannel(QWebSocket &socket, QSignalSpy &messages, const QString &user = kUser);
     QString userPath() const { return QStringLiteral("/api/users/") + encoded(kUser); }
     QString withDevice(const QString &path) const { return path + QStringLiteral("?deviceId=") + kDevice; }
 
@@ -167,6 +174,17 @@ Answer TestPracticeSim::upload(const QString &pathAndQuery, const QString &fileN
     return answer;
 }
 
+void TestPracticeSim::openChannel(QWebSocket &socket, QSignalSpy &messages, const QString &user)
+{
+    socket.open(QUrl::fromEncoded(
+        QStringLiteral("ws://%1:%2/api/ws?userId=%3").arg(kAddress).arg(kPort).arg(encoded(user)).toUtf8()));
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, kWaitMs);
+    socket.sendTextMessage(QStringLiteral(R"({"type":"ping"})"));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kWaitMs);
+    QCOMPARE(QJsonDocument::fromJson(messages.takeFirst().first().toString().toUtf8()).object(),
+             QJsonObject({{QStringLiteral("type"), QStringLiteral("pong")}}));
+}
+
 void TestPracticeSim::refusesAnAddressOutsideLoopback()
 {
     QProcess refused;
@@ -192,13 +210,9 @@ void TestPracticeSim::servesPatientsAndMediaAndPushesTheirEvents()
 
     QWebSocket socket;
     QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
-    socket.open(QUrl::fromEncoded(
-        QStringLiteral("ws://%1:%2/api/ws?userId=%3").arg(kAddress).arg(kPort).arg(encoded(kUser)).toUtf8()));
-    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, kWaitMs);
-    socket.sendTextMessage(QStringLiteral(R"({"type":"ping"})"));
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, kWaitMs);
-    QCOMPARE(QJsonDocument::fromJson(messages.takeFirst().first().toString().toUtf8()).object(),
-             QJsonObject({{QStringLiteral("type"), QStringLiteral("pong")}}));
+    openChannel(socket, messages);
+    if (QTest::currentTestFailed())
+        return;
 
     const Answer created = call("POST", withDevice(userPath() + QStringLiteral("/patients")),
                                 "application/json", R"({"firstName":"Jean","lastName":"DUPONT"})");
@@ -307,9 +321,9 @@ void TestPracticeSim::playsAnotherWorkstationWithTheEventsOfItsRestRoutes()
 
     QWebSocket socket;
     QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
-    socket.open(QUrl::fromEncoded(
-        QStringLiteral("ws://%1:%2/api/ws?userId=%3").arg(kAddress).arg(kPort).arg(encoded(user)).toUtf8()));
-    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::ConnectedState, kWaitMs);
+    openChannel(socket, messages, user);
+    if (QTest::currentTestFailed())
+        return;
 
     const auto workstation = [this](const QJsonObject &body) {
         return call("POST", QStringLiteral("/sim/workstation"), "application/json",
@@ -443,6 +457,155 @@ void TestPracticeSim::playsAnotherWorkstationWithTheEventsOfItsRestRoutes()
     QCOMPARE(patients.size(), samplePatients);
     for (const QJsonValue &patient : patients)
         QVERIFY(patient[u"id"].toString() != patientId);
+}
+
+void TestPracticeSim::seedsALargePracticeInOneCall()
+{
+    start(m_data.filePath(QStringLiteral("bulk")));
+    const auto bulk = [this](const QByteArray &body) {
+        return call("POST", QStringLiteral("/sim/bulk"), "application/json", body);
+    };
+    // The user space is made on the way.
+    const Answer seeded =
+        bulk(QStringLiteral(R"({"userId":"%1","patients":300,"picturesOfFirst":40})").arg(kUser).toUtf8());
+    QCOMPARE(seeded.status, 200);
+    QCOMPARE(seeded.json()[u"patientCount"].toInt(), 300);
+    QCOMPARE(seeded.json()[u"mediaCount"].toInt(), 40);
+    const QString firstId = seeded.json()[u"firstPatientId"].toString();
+    QVERIFY(!QUuid::fromString(firstId).isNull());
+    QCOMPARE(call("GET", withDevice(userPath() + QStringLiteral("/patients")))
+                 .json()[u"patients"]
+                 .toArray()
+                 .size(),
+             300);
+
+    const QString mediaPath = userPath() + QStringLiteral("/patients/") + firstId + QStringLiteral("/medias");
+    const QJsonArray media = call("GET", withDevice(mediaPath)).json()[u"media"].toArray();
+    QCOMPARE(media.size(), 40);
+    const QDateTime yesterday = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const QJsonValue &medium : media)
+        QVERIFY(QDateTime::fromString(medium[u"mediaDate"].toString(), Qt::ISODateWithMs) <= yesterday);
+    // Every picture serves its renditions like an uploaded one.
+    const QString someMedium = mediaPath + QStringLiteral("/") + media.at(7)[u"id"].toString();
+    const Answer thumbnail = call("GET", someMedium + QStringLiteral("/thumbnail"));
+    QCOMPARE(thumbnail.status, 200);
+    QVERIFY(!QImage::fromData(thumbnail.body).isNull());
+    QCOMPARE(call("DELETE", withDevice(someMedium)).status, 204);
+    QCOMPARE(
+        call("GET", mediaPath + QStringLiteral("/") + media.at(8)[u"id"].toString() + QStringLiteral("/raw"))
+            .status,
+        200);
+
+    // A second bulk adds to the first.
+    QCOMPARE(bulk(QStringLiteral(R"({"userId":"%1","patients":2})").arg(kUser).toUtf8())
+                 .json()[u"patientCount"]
+                 .toInt(),
+             302);
+    for (const QByteArray &refused :
+         {QByteArray(R"({"patients":2})"), QByteArray(R"({"userId":"u","patients":0})"),
+          QByteArray(R"({"userId":"u","patients":2.5})"),
+          QByteArray(R"({"userId":"u","patients":2,"photos":1})")})
+        QCOMPARE(bulk(refused).status, 400);
+}
+
+void TestPracticeSim::streamsPicturesAddedAndDeletedAtASteadyRate()
+{
+    start(m_data.filePath(QStringLiteral("stream")));
+    const QString patientId =
+        call("POST", QStringLiteral("/sim/bulk"), "application/json",
+             QStringLiteral(R"({"userId":"%1","patients":2,"picturesOfFirst":3})").arg(kUser).toUtf8())
+            .json()[u"firstPatientId"]
+            .toString();
+    QVERIFY(!patientId.isEmpty());
+
+    QWebSocket socket;
+    QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
+    openChannel(socket, messages);
+    if (QTest::currentTestFailed())
+        return;
+
+    const auto stream = [this](const QJsonObject &body) {
+        return call("POST", QStringLiteral("/sim/workstation/stream"), "application/json",
+                    QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    const QJsonObject body{{QStringLiteral("userId"), kUser},
+                           {QStringLiteral("patientId"), patientId},
+                           {QStringLiteral("eventsPerSecond"), 200},
+                           {QStringLiteral("count"), 9},
+                           {QStringLiteral("deviceId"), QStringLiteral("front-desk")}};
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const Answer started = stream(body);
+    QCOMPARE(started.status, 202);
+    QCOMPARE(started.json()[u"count"].toInt(), 9);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 9, kWaitMs);
+    QTest::qWait(200);
+    QCOMPARE(messages.size(), 9); // and not one more
+
+    static const QRegularExpression eventIdForm(QStringLiteral("^stream-(\\d+)-(\\d+)$"));
+    QSet<QString> eventIds;
+    QList<qint64> sentAt;
+    QString uploadedId;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const QJsonObject event =
+            QJsonDocument::fromJson(messages.at(i).first().toString().toUtf8()).object();
+        const bool upload = i % 2 == 0;
+        QCOMPARE(event[u"type"].toString(),
+                 upload ? QStringLiteral("media_uploaded") : QStringLiteral("media_deleted"));
+        QStringList keys = event.keys();
+        keys.sort();
+        QStringList expected{
+            QStringLiteral("deviceId"), QStringLiteral("eventId"),
+            QStringLiteral("patient"),  QStringLiteral("type"),
+            QStringLiteral("userId"),   upload ? QStringLiteral("media") : QStringLiteral("mediaId")};
+        expected.sort();
+        QCOMPARE(keys, expected);
+        QCOMPARE(event[u"userId"].toString(), kUser);
+        QCOMPARE(event[u"deviceId"].toString(), QStringLiteral("front-desk"));
+        QCOMPARE(event[u"patient"][u"id"].toString(), patientId);
+        QCOMPARE(event[u"patient"][u"lastName"].toString(), QStringLiteral("Dossier"));
+        if (upload) {
+            const QJsonObject media = event[u"media"].toObject();
+            QCOMPARE(media.keys(), QStringList({QStringLiteral("id"), QStringLiteral("mediaDate"),
+                                                QStringLiteral("mimeType"), QStringLiteral("size")}));
+            QCOMPARE(media[u"mimeType"].toString(), QStringLiteral("image/jpeg"));
+            QVERIFY(media[u"id"].toString() != uploadedId);
+            uploadedId = media[u"id"].toString();
+        } else {
+            QCOMPARE(event[u"mediaId"].toString(), uploadedId);
+        }
+        const QRegularExpressionMatch match = eventIdForm.match(event[u"eventId"].toString());
+        QVERIFY2(match.hasMatch(), qPrintable(event[u"eventId"].toString()));
+        QVERIFY(!eventIds.contains(event[u"eventId"].toString()));
+        eventIds.insert(event[u"eventId"].toString());
+        sentAt.append(match.captured(2).toLongLong());
+    }
+    // Sent in order, by this machine's clock, about 1/200 s apart: 40 ms from first to last.
+    QVERIFY(std::is_sorted(sentAt.cbegin(), sentAt.cend()));
+    QVERIFY(sentAt.first() / 1000 >= before - 1000);
+    QVERIFY(sentAt.last() / 1000 <= QDateTime::currentMSecsSinceEpoch() + 1000);
+    QVERIFY2(sentAt.last() - sentAt.first() >= 30000,
+             qPrintable(QString::number(sentAt.last() - sentAt.first())));
+
+    const QJsonObject progress = call("GET", QStringLiteral("/sim/workstation/stream")).json();
+    QCOMPARE(progress[u"running"].toBool(), false);
+    QCOMPARE(progress[u"sent"].toInt(), 9);
+    // The store never saw those pictures.
+    QCOMPARE(call("GET", withDevice(userPath() + QStringLiteral("/patients/") + patientId +
+                                    QStringLiteral("/medias")))
+                 .json()[u"media"]
+                 .toArray()
+                 .size(),
+             3);
+
+    QJsonObject noCount = body;
+    noCount.insert(QStringLiteral("count"), 0);
+    QCOMPARE(stream(noCount).status, 400);
+    QJsonObject unknownPatient = body;
+    unknownPatient.insert(QStringLiteral("patientId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QCOMPARE(stream(unknownPatient).json()[u"error"][u"code"].toString(),
+             QStringLiteral("PATIENT_NOT_FOUND"));
+    QTest::qWait(50);
+    QCOMPARE(messages.size(), 9);
 }
 
 VELTARO_TEST_MAIN(TestPracticeSim)

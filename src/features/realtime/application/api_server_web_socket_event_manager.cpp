@@ -5,16 +5,31 @@
 #include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/realtime/application/api_server_web_socket_event_handler.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <chrono>
 #include <utility>
 
 namespace {
+
+// Events come in bursts (a colleague's import, a reconnection): they are handled in slices of
+// about half a frame, and the window paints between slices instead of freezing until the last.
+constexpr auto slice = std::chrono::milliseconds(8);
 
 template <typename Queue>
 QCoro::Task<> drain(std::shared_ptr<Queue> queue, std::shared_ptr<ApiServerWebSocketEventHandler> handler,
                     std::shared_ptr<StateScope> scope)
 {
-    queue->draining = true;
+    QElapsedTimer sliceClock;
+    sliceClock.start();
     while (queue->running && !queue->events.empty()) {
+        if (sliceClock.elapsed() >= slice.count()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            sliceClock.restart();
+            continue;
+        }
         WebSocketEventEntity event = std::move(queue->events.front());
         queue->events.pop_front();
         co_await handler->handleEvent(std::move(event), *scope);
@@ -62,6 +77,11 @@ std::size_t ApiServerWebSocketEventManager::waiting() const
 void ApiServerWebSocketEventManager::enqueue(const WebSocketEventEntity &event)
 {
     m_queue->events.push_back(event);
-    if (!m_queue->draining)
-        GuardedZone::spawn(drain(m_queue, m_handler, m_scope));
+    if (m_queue->draining)
+        return;
+    // Not inside the socket's own signal: the socket hands over all it has read first.
+    m_queue->draining = true;
+    QTimer::singleShot(0, m_service.get(), [queue = m_queue, handler = m_handler, scope = m_scope] {
+        GuardedZone::spawn(drain(queue, handler, scope));
+    });
 }

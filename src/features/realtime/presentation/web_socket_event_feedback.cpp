@@ -27,6 +27,22 @@ std::function<void()> openPatient(const PatientEntity &patient)
 
 } // namespace
 
+WebSocketEventFeedback::WebSocketEventFeedback()
+{
+    m_clock.start();
+}
+
+bool WebSocketEventFeedback::admitNotice()
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_recentNotices.empty() && now - m_recentNotices.front() >= 1000)
+        m_recentNotices.pop_front();
+    if (int(m_recentNotices.size()) >= maxNoticesPerSecond)
+        return false;
+    m_recentNotices.push_back(now);
+    return true;
+}
+
 QWidget *WebSocketEventFeedback::context()
 {
     Navigator *root = Navigator::root();
@@ -64,7 +80,7 @@ QIcon WebSocketEventFeedback::symbolIcon(Symbol symbol)
 void WebSocketEventFeedback::showNotice(const Notice &notice)
 {
     QWidget *const on = context();
-    if (!on)
+    if (!on || !admitNotice())
         return;
     SnackbarController::MessageOptions options{.subMessage = notice.subMessage,
                                                .icon = symbolIcon(notice.symbol)};
@@ -78,7 +94,7 @@ void WebSocketEventFeedback::showNotice(const Notice &notice)
 void WebSocketEventFeedback::showThumbnailNotice(const ThumbnailNotice &notice)
 {
     QWidget *const on = context();
-    if (!on)
+    if (!on || !admitNotice())
         return;
     SnackbarController::ThumbnailOptions options;
     if (notice.patientToOpen) {

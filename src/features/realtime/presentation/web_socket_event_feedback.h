@@ -2,6 +2,10 @@
 
 #include "features/realtime/application/i_web_socket_event_feedback.h"
 
+#include <QElapsedTimer>
+
+#include <deque>
+
 class QWidget;
 
 // The notices and the dialog of other workstations' changes, on the root navigator's current
@@ -9,6 +13,12 @@ class QWidget;
 class WebSocketEventFeedback final : public IWebSocketEventFeedback
 {
 public:
+    // Past this many a second (a colleague's import, a reconnection) nobody reads them: the lists
+    // show the changes and further notices of the burst are left out.
+    static constexpr int maxNoticesPerSecond = 5;
+
+    WebSocketEventFeedback();
+
     void showNotice(const Notice &notice) override;
     void showThumbnailNotice(const ThumbnailNotice &notice) override;
     QCoro::Task<> showPatientDeletedDialog() override;
@@ -18,4 +28,8 @@ public:
 
 private:
     static QWidget *context();
+    bool admitNotice();
+
+    QElapsedTimer m_clock;
+    std::deque<qint64> m_recentNotices; // when the last notices were shown, oldest first
 };

@@ -19,6 +19,15 @@ MediaEntity media(const QString &id, const QString &date, const QString &type = 
     return MediaEntity(id, IsoDateTime::parse(date), type, 1000);
 }
 
+// "id date" texts made into entities.
+QList<MediaEntity> madeIn(const QStringList &texts)
+{
+    QList<MediaEntity> list;
+    for (const QString &text : texts)
+        list << media(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+    return list;
+}
+
 void useTimeZone(const QByteArray &zone)
 {
     qputenv("TZ", zone);
@@ -49,42 +58,39 @@ private Q_SLOTS:
     void groupsByLocalDay_data()
     {
         QTest::addColumn<QByteArray>("zone");
-        QTest::addColumn<QList<MediaEntity>>("medias");
+        QTest::addColumn<QStringList>("mediaTexts");
         QTest::addColumn<QString>("expected");
         QTest::newRow("00:30 local arrives as the evening before in UTC")
             << QByteArray("Europe/Paris")
-            << QList<MediaEntity>{media("late.jpg", "2024-05-02T21:30:00Z"),
-                                  media("night.jpg", "2024-05-02T22:30:00Z")}
+            << QStringList{"late.jpg 2024-05-02T21:30:00Z", "night.jpg 2024-05-02T22:30:00Z"}
             << "2024-05-03: night.jpg, 2024-05-02: late.jpg";
         QTest::newRow("same instants in UTC itself")
             << QByteArray("UTC")
-            << QList<MediaEntity>{media("late.jpg", "2024-05-02T21:30:00Z"),
-                                  media("night.jpg", "2024-05-02T22:30:00Z")}
+            << QStringList{"late.jpg 2024-05-02T21:30:00Z", "night.jpg 2024-05-02T22:30:00Z"}
             << "2024-05-02: night.jpg late.jpg";
         QTest::newRow("local texts keep their own day")
             << QByteArray("America/New_York")
-            << QList<MediaEntity>{media("a.jpg", "2024-05-03T00:30:00"),
-                                  media("b.jpg", "2024-05-02T23:59:59"),
-                                  media("c.jpg", "2024-05-03T08:00:00")}
+            << QStringList{"a.jpg 2024-05-03T00:30:00", "b.jpg 2024-05-02T23:59:59",
+                           "c.jpg 2024-05-03T08:00:00"}
             << "2024-05-03: c.jpg a.jpg, 2024-05-02: b.jpg";
         QTest::newRow("day with a skipped midnight (clocks forward at 00:00)")
             << QByteArray("America/Santiago")
-            << QList<MediaEntity>{media("before.jpg", "2022-09-11T03:30:00Z"),
-                                  media("after.jpg", "2022-09-11T05:30:00Z")}
+            << QStringList{"before.jpg 2022-09-11T03:30:00Z", "after.jpg 2022-09-11T05:30:00Z"}
             << "2022-09-11: after.jpg, 2022-09-10: before.jpg";
         QTest::newRow("25-hour day (clocks back)")
             << QByteArray("Europe/Paris")
-            << QList<MediaEntity>{media("first.jpg", "2024-10-26T22:30:00Z"),
-                                  media("last.jpg", "2024-10-27T22:30:00Z"),
-                                  media("next.jpg", "2024-10-27T23:30:00Z")}
+            << QStringList{"first.jpg 2024-10-26T22:30:00Z", "last.jpg 2024-10-27T22:30:00Z",
+                           "next.jpg 2024-10-27T23:30:00Z"}
             << "2024-10-28: next.jpg, 2024-10-27: last.jpg first.jpg";
     }
     void groupsByLocalDay()
     {
         QFETCH(QByteArray, zone);
-        QFETCH(QList<MediaEntity>, medias);
+        QFETCH(QStringList, mediaTexts);
         QFETCH(QString, expected);
+        // An entity works its local day out when it is made, so the zone comes first.
         useTimeZone(zone);
+        const QList<MediaEntity> medias = madeIn(mediaTexts);
         const QList<MediaGroupModel> groups = MediaUtils::groupMediaByDate(medias);
         QCOMPARE(describe(groups), expected);
         for (const MediaGroupModel &group : groups) {

@@ -136,6 +136,9 @@ private Q_SLOTS:
         QTRY_VERIFY(scope().read(patientListNotifierProvider())->state().hasData());
     }
 
+    // Each case starts with a second's budget of notices untouched: a burst shows only the first few.
+    void init() { QTest::qWait(1100); }
+
     void cleanupTestCase()
     {
         m_managers.reset();

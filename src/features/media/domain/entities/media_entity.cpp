@@ -7,6 +7,8 @@ MediaEntity::MediaEntity(QString id, QDateTime lastModifiedDate, QString mimeTyp
     : m_id(std::move(id))
     , m_name(nameFromId(m_id))
     , m_lastModifiedDate(std::move(lastModifiedDate))
+    , m_instant(m_lastModifiedDate.toMSecsSinceEpoch())
+    , m_localDay(m_lastModifiedDate.toLocalTime().date())
     , m_mimeType(std::move(mimeType))
     , m_size(size)
 {}

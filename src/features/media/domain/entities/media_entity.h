@@ -17,6 +17,10 @@ public:
     const QString &name() const { return m_name; }
     // The picture's date; every ordering and the grouping by day follow it.
     const QDateTime &lastModifiedDate() const { return m_lastModifiedDate; }
+    // The date as an instant and as a local day, worked out once: a conversion to local time
+    // looks the zone up again each time, far too slow for every change to a list of thousands.
+    qint64 instant() const { return m_instant; }
+    const QDate &localDay() const { return m_localDay; }
     const QString &mimeType() const { return m_mimeType; }
     qint64 size() const { return m_size; }
 
@@ -32,6 +36,8 @@ private:
     QString m_id;
     QString m_name;
     QDateTime m_lastModifiedDate;
+    qint64 m_instant = 0;
+    QDate m_localDay;
     QString m_mimeType;
     qint64 m_size = 0;
 };

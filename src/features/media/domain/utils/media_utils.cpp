@@ -6,8 +6,7 @@
 
 namespace {
 
-// A media with its instant and local day worked out once: converting a date without a zone to an
-// instant looks the local zone up, too slow to do at every comparison of a sort of thousands.
+// A media's place in the order, so that the sort moves small records, not entities.
 struct Dated
 {
     qint64 instant;
@@ -20,8 +19,7 @@ QList<Dated> datedByNewest(const QList<MediaEntity> &list, bool withDays)
     QList<Dated> dated;
     dated.reserve(list.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QDateTime &date = list[i].lastModifiedDate();
-        dated.append(Dated{date.toMSecsSinceEpoch(), withDays ? date.toLocalTime().date() : QDate(), i});
+        dated.append(Dated{list[i].instant(), withDays ? list[i].localDay() : QDate(), i});
     }
     std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) {
         return a.day != b.day ? a.day > b.day : a.instant > b.instant;
@@ -43,7 +41,7 @@ QList<MediaEntity> &MediaUtils::sortByDateDesc(QList<MediaEntity> &list)
 
 QDate MediaUtils::localDay(const MediaEntity &media)
 {
-    return media.lastModifiedDate().toLocalTime().date();
+    return media.localDay();
 }
 
 QList<MediaGroupModel> MediaUtils::groupMediaByDate(const QList<MediaEntity> &list)
