@@ -38,6 +38,7 @@
 #include "support/practice_sim_process.h"
 #include "support/recording_log_repository.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -58,6 +59,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -107,6 +109,14 @@ std::optional<StreamId> parseStreamId(QStringView id)
     bool timeOk = false;
     const StreamId parsed{rest.left(dash).toLongLong(&sequenceOk), rest.mid(dash + 1).toLongLong(&timeOk)};
     return sequenceOk && timeOk ? std::optional(parsed) : std::nullopt;
+}
+
+// Processor time of the calling thread, in ns.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // Runs the event loop (not a busy loop: the measurements share this thread) until `condition`
@@ -208,15 +218,14 @@ struct Phase
     Stats clientMs;  // sent -> grid viewport painted after the change
     Stats rawMs;     // sent -> bare socket's frame
     Stats transitMs; // sent -> the client's service emits it
-    Stats handlerMs; // the synchronous handling: entity, list change, grid, toast
-    Stats listMs;    // received -> the list holder says it changed (mapping, copy, sort)
-    Stats sectionMs; // what the section and grid do on that change (grouping, layout)
-    Stats toastMs;   // after the change until the handler returns (the notice)
+    Stats appliedMs; // the client's service emits it -> the list holder has it (queue and handling)
     Stats paintMs;   // one paint of the grid's viewport
     Stats frameMs;   // one window repaint (every widget that changed, toasts included)
     qint64 frames = 0;
     qsizetype mostToastHostChildren = 0; // toasts that left but are not deleted yet count too
     qint64 longestGapNs = 0;
+    qint64 busyNs = 0;   // processor time of the window's thread
+    qint64 longGaps = 0; // stalls over 50 ms
     qint64 wallMs = 0;
 };
 
@@ -380,9 +389,8 @@ private:
     bool connectChannels();
     bool runPhase(int index);
     void onReceived(const WebSocketEventEntity &event);
-    void onHandled();
-    void onListChangedFirst();
-    void onListChangedLast();
+    void checkDeadline();
+    void onListChanged();
     void onGridPainted(qint64 startNs, qint64 endNs);
     bool startClientChannel();
     void dropClientChannel();
@@ -413,11 +421,7 @@ private:
     int m_active = -1;                     // the phase being measured; -1 between phases
     std::deque<Tracked> m_waitingForList;  // received, not yet in (or out of) the list
     std::deque<Tracked> m_waitingForPaint; // applied, not yet painted
-    std::optional<Tracked> m_inHandler;
     QElapsedTimer m_handlerClock;
-    qint64 m_handlerStartNs = 0;
-    qint64 m_firstChangeNs = -1;
-    qint64 m_lastChangeNs = -1;
     qint64 m_gridPaintsBefore = 0;
     qint64 m_rssStart = 0;
     qint64 m_rssPhase1 = 0;
@@ -466,7 +470,7 @@ bool Bench::openPatient()
     StateScope &scope = *sl().get<StateScope>();
     // Heard before the page's section, so that the section's work can be timed on its own.
     m_list = scope.read(mediaListNotifierProvider(), m_patientId);
-    QObject::connect(m_list.get(), &StateHolder::changed, &m_context, [this] { onListChangedFirst(); });
+    QObject::connect(m_list.get(), &StateHolder::changed, &m_context, [this] { onListChanged(); });
 
     m_navigator = std::make_unique<Navigator>();
     Navigator::setRoot(m_navigator.get());
@@ -574,9 +578,8 @@ bool Bench::startClientChannel()
 {
     m_sync->start();
     m_events->start();
-    // After the event manager's subscription: the handler runs between onReceived and this.
     m_afterHandler = QObject::connect(m_service.get(), &ApiServerWebSocketService::eventReceived, &m_context,
-                                      [this](const WebSocketEventEntity &) { onHandled(); });
+                                      [this](const WebSocketEventEntity &) { checkDeadline(); });
     if (!waitUntil([&] { return m_service->state().isConnected(); }, 10000)) {
         std::fprintf(stderr, "bench: the client's channel did not open\n");
         return false;
@@ -594,13 +597,11 @@ void Bench::dropClientChannel()
     m_service->disconnect();
     m_waitingForList.clear();
     m_waitingForPaint.clear();
-    m_inHandler.reset();
     m_channelDropped = true;
 }
 
 void Bench::onReceived(const WebSocketEventEntity &event)
 {
-    m_inHandler.reset();
     const std::optional<StreamId> id = event.eventId ? parseStreamId(*event.eventId) : std::nullopt;
     if (!id)
         return;
@@ -614,37 +615,23 @@ void Bench::onReceived(const WebSocketEventEntity &event)
     if (phase == 1)
         m_clientReceivedPhase2 = counts.clientReceived;
     m_waitingForList.push_back(tracked);
-    m_inHandler = tracked;
-    m_firstChangeNs = -1;
-    m_lastChangeNs = -1;
-    m_handlerStartNs = m_handlerClock.nsecsElapsed();
 }
 
-void Bench::onHandled()
+void Bench::checkDeadline()
 {
     // The channel hands over everything it has buffered in one go: a client that fell behind
     // would only return to the event loop, where the deadline is checked, once it caught up.
-    if (m_active >= 0 && m_phaseDeadline.hasExpired() && !m_channelDropped) {
-        dropClientChannel();
+    if (m_active < 0)
         return;
-    }
-    if (!m_inHandler)
-        return;
-    const qint64 end = m_handlerClock.nsecsElapsed();
-    Phase &phase = m_phases[m_inHandler->phase];
-    phase.handlerMs.add((end - m_handlerStartNs) / 1e6);
+    Phase &phase = m_phases[m_active];
     phase.mostToastHostChildren = std::max(phase.mostToastHostChildren, m_toastHost->children().size());
-    if (m_firstChangeNs >= 0) {
-        phase.listMs.add((m_firstChangeNs - m_handlerStartNs) / 1e6);
-        phase.sectionMs.add((m_lastChangeNs - m_firstChangeNs) / 1e6);
-        phase.toastMs.add((end - m_lastChangeNs) / 1e6);
-    }
-    m_inHandler.reset();
+    if (m_phaseDeadline.hasExpired() && !m_channelDropped)
+        dropClientChannel();
 }
 
-void Bench::onListChangedFirst()
+void Bench::onListChanged()
 {
-    m_firstChangeNs = m_handlerClock.nsecsElapsed();
+    const qint64 now = nowUs();
     // The stream's pictures are the newest: one is on top exactly while it is listed.
     const QList<MediaEntity> &medias = m_list->state().valueOr({});
     const QString top = medias.isEmpty() ? QString() : medias.first().id();
@@ -653,14 +640,10 @@ void Bench::onListChangedFirst()
         if ((top == next.mediaId) != next.upload)
             break;
         ++m_phases[next.phase].applied;
+        m_phases[next.phase].appliedMs.add((now - next.receivedUs) / 1e3);
         m_waitingForPaint.push_back(next);
         m_waitingForList.pop_front();
     }
-}
-
-void Bench::onListChangedLast()
-{
-    m_lastChangeNs = m_handlerClock.nsecsElapsed();
 }
 
 void Bench::onGridPainted(qint64 startNs, qint64 endNs)
@@ -692,6 +675,7 @@ bool Bench::runPhase(int index)
     m_active = index;
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuAtStart = threadCpuNs();
     const std::optional<QJsonObject> started =
         simCall("POST", streamUrl,
                 {{QStringLiteral("userId"), PracticeSimProcess::sampleUserId},
@@ -711,6 +695,7 @@ bool Bench::runPhase(int index)
         },
         streamMs + kDrainMs);
     phase.wallMs = clock.elapsed();
+    phase.busyNs = threadCpuNs() - cpuAtStart;
     m_active = -1;
     phase.rawReceived = m_raw->received[index];
     phase.rawMs = m_raw->latencies(index);
@@ -729,14 +714,16 @@ int Bench::run()
 {
     if (!preparePractice() || !openPatient() || !connectChannels())
         return 1;
-    QObject::connect(m_list.get(), &StateHolder::changed, &m_context, [this] { onListChangedLast(); });
     // The event loop's pulse: a 1 ms tick whose longest gap, less the 1 ms, is the longest stall.
     m_ticker.setTimerType(Qt::PreciseTimer);
     m_ticker.setInterval(1);
     QObject::connect(&m_ticker, &QTimer::timeout, &m_context, [this] {
         const qint64 now = m_handlerClock.nsecsElapsed();
-        if (m_active >= 0)
-            m_phases[m_active].longestGapNs = std::max(m_phases[m_active].longestGapNs, now - m_lastTickNs);
+        if (m_active >= 0) {
+            Phase &phase = m_phases[m_active];
+            phase.longestGapNs = std::max(phase.longestGapNs, now - m_lastTickNs);
+            phase.longGaps += now - m_lastTickNs > 51000000 ? 1 : 0;
+        }
         m_lastTickNs = now;
     });
     m_ticker.start();
@@ -780,9 +767,9 @@ void Bench::timeHotSpots()
         return runs.median();
     };
     qint64 sink = 0;
-    m_hotSpots.emplace_back(QStringLiteral("MediaUtils::sortMediaList (the list holder, each change)"),
+    m_hotSpots.emplace_back(QStringLiteral("MediaUtils::sortMediaList (a whole list loaded)"),
                             medianMs([&] { sink += MediaUtils::sortMediaList(medias).size(); }));
-    m_hotSpots.emplace_back(QStringLiteral("MediaUtils::groupMediaByDate (the section, each change)"),
+    m_hotSpots.emplace_back(QStringLiteral("MediaUtils::groupMediaByDate (the section, each pass)"),
                             medianMs([&] { sink += MediaUtils::groupMediaByDate(medias).size(); }));
     m_hotSpots.emplace_back(QStringLiteral("  of which toLocalTime().date(), once per picture"),
                             medianMs([&] {
@@ -793,11 +780,11 @@ void Bench::timeHotSpots()
                                 for (const MediaEntity &media : medias)
                                     sink += media.lastModifiedDate().toMSecsSinceEpoch();
                             }));
-    m_hotSpots.emplace_back(QStringLiteral("copy, removeIf and prepend of the list (addMedia)"),
+    m_hotSpots.emplace_back(QStringLiteral("copy, removeIf and insertInOrder (addMedia, each picture)"),
                             medianMs([&] {
                                 QList<MediaEntity> copy = medias;
                                 copy.removeIf([](const MediaEntity &media) { return media.id().isEmpty(); });
-                                copy.prepend(medias.first());
+                                MediaUtils::insertInOrder(copy, medias.first());
                                 sink += copy.size();
                             }));
     const QList<MediaGroupModel> groups = MediaUtils::groupMediaByDate(medias);
@@ -843,20 +830,17 @@ void Bench::print() const
         qlonglong(m_raw->clientAtHalfway.load()));
     for (int i = 0; i < kPhaseCount; ++i) {
         const Phase &p = m_phases[i];
-        const double busy = p.handlerMs.total() + p.frameMs.total();
         std::printf(
-            "\nphase %d, where the time goes (ms: median / p99 / total), %lld ms of wall time, event loop "
-            "busy %.0f%% in handling and repaints:\n",
-            i + 1, p.wallMs, p.wallMs > 0 ? 100.0 * busy / double(p.wallMs) : 0.0);
+            "\nphase %d, where the time goes (ms: median / p99 / total), %lld ms of wall time, the window's "
+            "thread busy %.0f%% of it, %lld stall(s) over 50 ms:\n",
+            i + 1, p.wallMs, p.wallMs > 0 ? 100.0 * (p.busyNs / 1e6) / double(p.wallMs) : 0.0,
+            qlonglong(p.longGaps));
         const auto line = [](const char *what, const Stats &s) {
             std::printf("  %-52s %8.3f / %8.3f / %9.0f  (%lld)\n", what, s.median(), s.percentile(99),
                         s.total(), qlonglong(s.count()));
         };
         line("send -> client service emits it", p.transitMs);
-        line("handling of one event (synchronous, all below)", p.handlerMs);
-        line("  received -> list changed (entity, copy, sort)", p.listMs);
-        line("  list changed -> section and grid updated", p.sectionMs);
-        line("  grid updated -> handler done (the notice toast)", p.toastMs);
+        line("client service emits it -> in the list (queue, handling)", p.appliedMs);
         line("grid viewport paint", p.paintMs);
         line("window repaint (all dirty widgets)", p.frameMs);
     }

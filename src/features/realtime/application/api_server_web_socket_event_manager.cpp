@@ -2,12 +2,11 @@
 
 #include "core/state/state_scope.h"
 #include "core/utils/guarded_zone.h"
+#include "core/utils/next_event_loop_pass.h"
 #include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/realtime/application/api_server_web_socket_event_handler.h"
 
-#include <QCoroTimer>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <chrono>
 #include <utility>
@@ -19,14 +18,15 @@ namespace {
 constexpr auto slice = std::chrono::milliseconds(8);
 
 template <typename Queue>
-QCoro::Task<> drain(std::shared_ptr<Queue> queue, std::shared_ptr<ApiServerWebSocketEventHandler> handler,
+QCoro::Task<> drain(QObject *context, std::shared_ptr<Queue> queue,
+                    std::shared_ptr<ApiServerWebSocketEventHandler> handler,
                     std::shared_ptr<StateScope> scope)
 {
     QElapsedTimer sliceClock;
     sliceClock.start();
     while (queue->running && !queue->events.empty()) {
         if (sliceClock.elapsed() >= slice.count()) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await NextEventLoopPass(context);
             sliceClock.restart();
             continue;
         }
@@ -81,7 +81,11 @@ void ApiServerWebSocketEventManager::enqueue(const WebSocketEventEntity &event)
         return;
     // Not inside the socket's own signal: the socket hands over all it has read first.
     m_queue->draining = true;
-    QTimer::singleShot(0, m_service.get(), [queue = m_queue, handler = m_handler, scope = m_scope] {
-        GuardedZone::spawn(drain(queue, handler, scope));
-    });
+    QObject *const context = m_service.get();
+    QMetaObject::invokeMethod(
+        context,
+        [context, queue = m_queue, handler = m_handler, scope = m_scope] {
+            GuardedZone::spawn(drain(context, queue, handler, scope));
+        },
+        Qt::QueuedConnection);
 }

@@ -82,6 +82,11 @@ private Q_SLOTS:
             << QStringList{"first.jpg 2024-10-26T22:30:00Z", "last.jpg 2024-10-27T22:30:00Z",
                            "next.jpg 2024-10-27T23:30:00Z"}
             << "2024-10-28: next.jpg, 2024-10-27: last.jpg first.jpg";
+        QTest::newRow("pictures of one instant keep the order they came in")
+            << QByteArray("Europe/Paris")
+            << QStringList{"a.jpg 2024-05-02T10:00:00Z", "old.jpg 2024-05-01T10:00:00Z",
+                           "b.jpg 2024-05-02T10:00:00Z"}
+            << "2024-05-02: a.jpg b.jpg, 2024-05-01: old.jpg";
     }
     void groupsByLocalDay()
     {
@@ -101,6 +106,12 @@ private Q_SLOTS:
         for (const MediaGroupModel &group : groups)
             flat += group.medias;
         QCOMPARE(MediaUtils::sortMediaList(medias), flat);
+
+        // One at a time, each arrival inserted where a new picture lands: ahead of its equals.
+        QList<MediaEntity> inserted;
+        for (const MediaEntity &entry : medias)
+            MediaUtils::insertInOrder(inserted, entry);
+        QCOMPARE(inserted, MediaUtils::sortMediaList(QList<MediaEntity>(medias.crbegin(), medias.crend())));
     }
 
     void startOfASkippedMidnightIsTheFirstRealMinute()

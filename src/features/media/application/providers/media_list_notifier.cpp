@@ -40,8 +40,10 @@ void MediaListNotifier::addMedia(const MediaEntity &media)
         return;
     QList<MediaEntity> medias = m_state.value();
     medias.removeIf([&](const MediaEntity &entry) { return entry.id() == media.id(); });
-    medias.prepend(media);
-    setOrderedData(medias);
+    // The list is kept in order: a burst of pictures from another workstation costs an insertion
+    // each, not a sort of the whole list each.
+    MediaUtils::insertInOrder(medias, media);
+    setState(MediaListState::data(std::move(medias)));
 }
 
 void MediaListNotifier::updateMedia(const MediaEntity &old, const MediaEntity &updated)
@@ -62,7 +64,7 @@ void MediaListNotifier::removeMedia(const MediaEntity &media)
         return;
     QList<MediaEntity> medias = m_state.value();
     medias.removeIf([&](const MediaEntity &entry) { return entry.id() == media.id(); });
-    setOrderedData(medias);
+    setState(MediaListState::data(std::move(medias)));
 }
 
 void MediaListNotifier::setOrderedData(const QList<MediaEntity> &medias)

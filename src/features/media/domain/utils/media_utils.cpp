@@ -14,6 +14,11 @@ struct Dated
     qsizetype index;
 };
 
+bool newerInGroupOrder(qint64 instant, const QDate &day, qint64 otherInstant, const QDate &otherDay)
+{
+    return day != otherDay ? day > otherDay : instant > otherInstant;
+}
+
 QList<Dated> datedByNewest(const QList<MediaEntity> &list, bool withDays)
 {
     QList<Dated> dated;
@@ -22,7 +27,7 @@ QList<Dated> datedByNewest(const QList<MediaEntity> &list, bool withDays)
         dated.append(Dated{list[i].instant(), withDays ? list[i].localDay() : QDate(), i});
     }
     std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) {
-        return a.day != b.day ? a.day > b.day : a.instant > b.instant;
+        return newerInGroupOrder(a.instant, a.day, b.instant, b.day);
     });
     return dated;
 }
@@ -64,6 +69,16 @@ QList<MediaEntity> MediaUtils::sortMediaList(const QList<MediaEntity> &list)
     for (const MediaGroupModel &group : groupMediaByDate(list))
         ordered += group.medias;
     return ordered;
+}
+
+void MediaUtils::insertInOrder(QList<MediaEntity> &ordered, const MediaEntity &media)
+{
+    const auto place = std::lower_bound(ordered.cbegin(), ordered.cend(), media,
+                                        [](const MediaEntity &entry, const MediaEntity &inserted) {
+                                            return newerInGroupOrder(entry.instant(), entry.localDay(),
+                                                                     inserted.instant(), inserted.localDay());
+                                        });
+    ordered.insert(place - ordered.cbegin(), media);
 }
 
 QString MediaUtils::downloadName(const MediaEntity &media)

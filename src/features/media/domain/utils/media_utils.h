@@ -16,6 +16,9 @@ public:
     static QList<MediaGroupModel> groupMediaByDate(const QList<MediaEntity> &list);
     // The media in group order: the order in which every media list holds them.
     static QList<MediaEntity> sortMediaList(const QList<MediaEntity> &list);
+    // Puts `media` into a list already in group order where sortMediaList would, ahead of the
+    // pictures of the same instant: one picture more without sorting thousands again.
+    static void insertInOrder(QList<MediaEntity> &ordered, const MediaEntity &media);
     // The local calendar day a media is filed under.
     static QDate localDay(const MediaEntity &media);
     // The name a downloaded file gets: the media's name with the extension of its type.

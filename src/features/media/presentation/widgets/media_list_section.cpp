@@ -155,8 +155,8 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
 
     const auto selection = scope.read(mediaSelectionNotifierProvider());
     const auto scrollDate = scope.read(mediaListScrollDateProvider(), patientId);
-    connect(m_list.get(), &StateHolder::changed, this, &MediaListSection::showState);
-    connect(m_pending.get(), &StateHolder::changed, this, &MediaListSection::showState);
+    connect(m_list.get(), &StateHolder::changed, this, &MediaListSection::scheduleShowState);
+    connect(m_pending.get(), &StateHolder::changed, this, &MediaListSection::scheduleShowState);
     connect(selection.get(), &StateHolder::changed, this, &MediaListSection::updateSelection);
     // Only the section on screen takes the day: the patient may also be open on a page below, or
     // on a page that is fading out.
@@ -208,8 +208,17 @@ void MediaListSection::placeCalendar()
     m_side->setVisible(width() >= 1000 && height() >= 400);
 }
 
+void MediaListSection::scheduleShowState()
+{
+    if (m_showStateScheduled)
+        return;
+    m_showStateScheduled = true;
+    QMetaObject::invokeMethod(this, &MediaListSection::showState, Qt::QueuedConnection);
+}
+
 void MediaListSection::showState()
 {
+    m_showStateScheduled = false;
     const MediaListState &state = m_list->state();
     if (state.isLoading()) {
         m_pages->setCurrentWidget(m_loading);

@@ -44,6 +44,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Changes come in bursts (another workstation's import): the section is rebuilt once per pass
+    // of the event loop, after all of them, not once per picture.
+    void scheduleShowState();
     void showState();
     void updateSelection();
     void placeCalendar();
@@ -72,4 +75,5 @@ private:
     QWidget *m_comparisonSlot;
     QString m_firstId;
     int m_pendingCount = 0;
+    bool m_showStateScheduled = false;
 };

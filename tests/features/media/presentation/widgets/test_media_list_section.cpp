@@ -167,7 +167,8 @@ private Q_SLOTS:
             [&] { return section->currentViewName() == QLatin1String("MediaListSectionData"); }));
         pending->set({{QStringLiteral("/dcim/a.jpg"), QDateTime::currentDateTime()},
                       {QStringLiteral("/dcim/b.jpg"), QDateTime::currentDateTime()}});
-        QCOMPARE(section->grid()->groups().first().date.date(), QDate::currentDate());
+        // The section catches up on the next pass of the event loop.
+        QTRY_COMPARE(section->grid()->groups().first().date.date(), QDate::currentDate());
         QVERIFY(section->grid()->groups().first().medias.isEmpty());
         QVERIFY(!section->calendar()->hasMedia(QDate::currentDate()));
 
@@ -283,7 +284,7 @@ private Q_SLOTS:
         const QList<MediaEntity> medias = list->state().value(); // each removal replaces the list
         for (const MediaEntity &media : medias)
             list->removeMedia(media);
-        QCOMPARE(section->currentViewName(), "MediaListSectionEmpty");
+        QTRY_COMPARE(section->currentViewName(), "MediaListSectionEmpty");
         MediaListDropZone *zone = section->currentDropZone();
         QVERIFY(zone);
 
