@@ -14,7 +14,6 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 
-
 CloudServer::CloudServer(const Routers &routers, FaultInjector &faults, QObject *parent)
     : QObject(parent)
     , m_routers(routers)

@@ -189,10 +189,13 @@ cloud port on the cloud:
       fields: createPatient (firstName, lastName), renamePatient (patientId,
       firstName, lastName), deletePatient (patientId), addMedia (patientId,
       optional fileName; a generated JPEG picture, named IMG_<date_time>.jpg
-      when absent), deleteMedia (patientId, mediaId); all need "userId".
-      Answers 200 with the patient or media record like the REST route, 204
-      for deletions, 400 INVALID_BODY for a missing or unknown action or field,
-      404 USER_NOT_FOUND, PATIENT_NOT_FOUND or MEDIA_NOT_FOUND.
+      when absent), deleteMedia (patientId, mediaId), editMedia (patientId,
+      mediaId; the picture retouched: a new generated JPEG under the same id),
+      openPatient (patientId), closePatient (the patient this workstation has
+      open); all need "userId". Answers 200 with the patient or media record
+      like the REST route, 204 for deletions, opening and closing, 400
+      INVALID_BODY for a missing or unknown action or field, 404
+      USER_NOT_FOUND, PATIENT_NOT_FOUND or MEDIA_NOT_FOUND.
   POST /sim/workstation/stream {"userId":"U","patientId":"P","eventsPerSecond":1000,
                                 "count":100000,"deviceId":"sim-other-workstation"}
       Answers 202 {"stream","count","eventsPerSecond","intervalMs"} at once,

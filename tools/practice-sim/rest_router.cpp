@@ -262,21 +262,31 @@ void RestRouter::applyDeletePatient(const QString &userId, const QString &patien
 
 SimResponse RestRouter::patientOpened(const Call &call)
 {
-    const std::optional<PatientRecord> patient = m_store.patient(call.userId, call.patientId);
-    m_openPatients.insert(call.userId + QChar(0) + call.deviceId, call.patientId);
-    m_events.publish(call.userId, QStringLiteral("patient_opened"), call.deviceId,
-                     {{QStringLiteral("patient"), patient->toWire()}});
+    applyOpenPatient(call.userId, call.patientId, call.deviceId);
     return SimResponse::noContent();
+}
+
+void RestRouter::applyOpenPatient(const QString &userId, const QString &patientId, const QString &deviceId)
+{
+    const std::optional<PatientRecord> patient = m_store.patient(userId, patientId);
+    m_openPatients.insert(userId + QChar(0) + deviceId, patientId);
+    m_events.publish(userId, QStringLiteral("patient_opened"), deviceId,
+                     {{QStringLiteral("patient"), patient->toWire()}});
 }
 
 SimResponse RestRouter::patientsClosed(const Call &call)
 {
-    const QString patientId = m_openPatients.take(call.userId + QChar(0) + call.deviceId);
-    QJsonObject fields;
-    if (const std::optional<PatientRecord> patient = m_store.patient(call.userId, patientId))
-        fields.insert(QStringLiteral("patient"), patient->toWire());
-    m_events.publish(call.userId, QStringLiteral("patient_closed"), call.deviceId, fields);
+    applyClosePatients(call.userId, call.deviceId);
     return SimResponse::noContent();
+}
+
+void RestRouter::applyClosePatients(const QString &userId, const QString &deviceId)
+{
+    const QString patientId = m_openPatients.take(userId + QChar(0) + deviceId);
+    QJsonObject fields;
+    if (const std::optional<PatientRecord> patient = m_store.patient(userId, patientId))
+        fields.insert(QStringLiteral("patient"), patient->toWire());
+    m_events.publish(userId, QStringLiteral("patient_closed"), deviceId, fields);
 }
 
 SimResponse RestRouter::listMedia(const Call &call)
@@ -336,14 +346,22 @@ SimResponse RestRouter::uploadEditedMedium(const Call &call)
                        "edited upload for media \"%1\" names its part \"%2\"; the client names it after the "
                        "media id")
                        .arg(call.mediaId, *part.fileName));
-    const MediaRecord medium =
-        m_store.replaceMedium(call.userId, call.patientId, call.mediaId, part.body, wireNow());
+    return SimResponse::json(
+        200,
+        applyReplaceMedium(call.userId, call.patientId, call.mediaId, call.deviceId, part.body).toWire());
+}
+
+MediaRecord RestRouter::applyReplaceMedium(const QString &userId, const QString &patientId,
+                                           const QString &mediaId, const QString &deviceId,
+                                           const QByteArray &bytes)
+{
+    const MediaRecord medium = m_store.replaceMedium(userId, patientId, mediaId, bytes, wireNow());
     m_renditions.forget(medium.storedName);
-    const std::optional<PatientRecord> patient = m_store.patient(call.userId, call.patientId);
+    const std::optional<PatientRecord> patient = m_store.patient(userId, patientId);
     m_events.publish(
-        call.userId, QStringLiteral("media_updated"), call.deviceId,
+        userId, QStringLiteral("media_updated"), deviceId,
         {{QStringLiteral("patient"), patient->toWire()}, {QStringLiteral("media"), medium.toWire()}});
-    return SimResponse::json(200, medium.toWire());
+    return medium;
 }
 
 SimResponse RestRouter::deleteMedium(const Call &call)

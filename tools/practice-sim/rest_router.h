@@ -39,6 +39,10 @@ public:
                                const QString &fileName, const QString &mimeType, const QByteArray &bytes);
     void applyDeleteMedium(const QString &userId, const QString &patientId, const QString &mediaId,
                            const QString &deviceId);
+    MediaRecord applyReplaceMedium(const QString &userId, const QString &patientId, const QString &mediaId,
+                                   const QString &deviceId, const QByteArray &bytes);
+    void applyOpenPatient(const QString &userId, const QString &patientId, const QString &deviceId);
+    void applyClosePatients(const QString &userId, const QString &deviceId);
 
     // The 404 answer the routes give when the user, the patient (when not empty) or the medium
     // (when not empty) is unknown.

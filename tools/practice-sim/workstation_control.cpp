@@ -28,6 +28,10 @@ const QHash<QString, QStringList> kRequiredFields = {
     {QStringLiteral("addMedia"), {QStringLiteral("userId"), QStringLiteral("patientId")}},
     {QStringLiteral("deleteMedia"),
      {QStringLiteral("userId"), QStringLiteral("patientId"), QStringLiteral("mediaId")}},
+    {QStringLiteral("editMedia"),
+     {QStringLiteral("userId"), QStringLiteral("patientId"), QStringLiteral("mediaId")}},
+    {QStringLiteral("openPatient"), {QStringLiteral("userId"), QStringLiteral("patientId")}},
+    {QStringLiteral("closePatient"), {QStringLiteral("userId")}},
 };
 
 // A plain picture, different every time, that the renditions can scale like a real photograph.
@@ -121,6 +125,18 @@ SimResponse WorkstationControl::handle(const SimRequest &request)
                                               .applyAddMedium(userId, patientId, deviceId, fileName,
                                                               QStringLiteral("image/jpeg"), generatedJpeg())
                                               .toWire());
+        if (action == QLatin1String("editMedia"))
+            return SimResponse::json(
+                200,
+                m_router.applyReplaceMedium(userId, patientId, mediaId, deviceId, generatedJpeg()).toWire());
+        if (action == QLatin1String("openPatient")) {
+            m_router.applyOpenPatient(userId, patientId, deviceId);
+            return SimResponse::noContent();
+        }
+        if (action == QLatin1String("closePatient")) {
+            m_router.applyClosePatients(userId, deviceId);
+            return SimResponse::noContent();
+        }
         m_router.applyDeleteMedium(userId, patientId, mediaId, deviceId);
         return SimResponse::noContent();
     } catch (const PracticeStore::StorageError &failure) {

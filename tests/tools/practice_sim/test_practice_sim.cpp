@@ -416,6 +416,32 @@ void TestPracticeSim::playsAnotherWorkstationWithTheEventsOfItsRestRoutes()
     QCOMPARE(remaining.size(), 1);
     QCOMPARE(remaining.first()[u"id"].toString(), madeUpName);
 
+    // Retouched elsewhere: a new picture under the same id.
+    const Answer edited = workstation({{QStringLiteral("userId"), user},
+                                       {QStringLiteral("action"), QStringLiteral("editMedia")},
+                                       {QStringLiteral("patientId"), patientId},
+                                       {QStringLiteral("mediaId"), madeUpName}});
+    QCOMPARE(edited.status, 200);
+    QCOMPARE(edited.json()[u"id"].toString(), madeUpName);
+    event = nextEvent(QStringLiteral("media_updated"), other,
+                      {QStringLiteral("patient"), QStringLiteral("media")});
+    QCOMPARE(event[u"media"].toObject(), edited.json());
+
+    // Opened then closed on the other workstation.
+    QCOMPARE(workstation({{QStringLiteral("userId"), user},
+                          {QStringLiteral("action"), QStringLiteral("openPatient")},
+                          {QStringLiteral("patientId"), patientId}})
+                 .status,
+             204);
+    event = nextEvent(QStringLiteral("patient_opened"), other, {QStringLiteral("patient")});
+    QCOMPARE(event[u"patient"][u"id"].toString(), patientId);
+    QCOMPARE(workstation({{QStringLiteral("userId"), user},
+                          {QStringLiteral("action"), QStringLiteral("closePatient")}})
+                 .status,
+             204);
+    event = nextEvent(QStringLiteral("patient_closed"), other, {QStringLiteral("patient")});
+    QCOMPARE(event[u"patient"][u"id"].toString(), patientId);
+
     // Refusals change nothing and push nothing.
     const QJsonObject deletePatient{{QStringLiteral("userId"), user},
                                     {QStringLiteral("action"), QStringLiteral("deletePatient")},
