@@ -56,6 +56,22 @@
 #include "features/auth/domain/logout_use_case.h"
 #include "features/auth/presentation/login_page.h"
 #include "features/auth/presentation/session_state_registry.h"
+#include "features/connectivity/application/access_point_check_heartbeat_application_service.h"
+#include "features/connectivity/application/access_point_heartbeat_controller.h"
+#include "features/connectivity/application/connectivity_service.h"
+#include "features/connectivity/application/gateway_log_file_saver.h"
+#include "features/connectivity/data/access_point_repository_impl.h"
+#include "features/connectivity/domain/usecases/is_reachable_use_case.h"
+#include "features/gateway/application/gateway_heartbeat_controller.h"
+#include "features/gateway/application/gateway_session_host_service.h"
+#include "features/gateway/data/datasources/gateway_remote_data_source_impl.h"
+#include "features/gateway/data/repositories/gateway_repository_impl.h"
+#include "features/gateway/domain/usecases/delete_camera_file_use_case.h"
+#include "features/gateway/domain/usecases/download_camera_file_use_case.h"
+#include "features/gateway/domain/usecases/get_camera_files_use_case.h"
+#include "features/gateway/domain/usecases/get_gateway_info_use_case.h"
+#include "features/gateway/domain/usecases/get_latest_log_file_use_case.h"
+#include "features/gateway/domain/usecases/get_log_files_use_case.h"
 #include "features/home/presentation/home_page.h"
 #include "features/log/data/cloud_log_sink.h"
 #include "features/log/data/log_repository_impl.h"
@@ -96,6 +112,8 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeatureUserSettings(locator);
     initFeatureAuth(locator);
     initFeatureApiServer(locator);
+    initFeatureGateway(locator);
+    initFeatureConnectivity(locator);
     initFeaturePatient(locator);
     initFeatureMedia(locator);
     initFeatureHome(locator);
@@ -269,6 +287,62 @@ void InjectionContainer::registerRealTimeChannel(ServiceLocator &locator)
     });
     locator.get<SessionStateRegistry>()->addCloser(QStringLiteral("real-time channel"), [&locator] {
         locator.get<ApiServerWebSocketService>()->disconnect();
+    });
+}
+
+namespace {
+// The use cases of the gateway each forward to its repository.
+template <typename UseCase> void registerGatewayUseCase(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<UseCase>(
+        [](ServiceLocator &l) { return std::make_shared<UseCase>(l.get<IGatewayRepository>()); });
+}
+} // namespace
+
+// The capture gateway's client. Its host is the deployment's default until the session overrides it.
+void InjectionContainer::initFeatureGateway(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<GatewaySessionHostService>([](ServiceLocator &l) {
+        return std::make_shared<GatewaySessionHostService>(l.get<DeploymentSettings>()->gatewayDefaultHost);
+    });
+    locator.registerLazySingleton<IGatewayRemoteDataSource>([](ServiceLocator &l) {
+        return std::make_shared<GatewayRemoteDataSourceImpl>(buildGatewayHttpClient(l),
+                                                             l.get<GatewaySessionHostService>());
+    });
+    locator.registerLazySingleton<IGatewayRepository>([](ServiceLocator &l) {
+        return std::make_shared<GatewayRepositoryImpl>(l.get<IGatewayRemoteDataSource>());
+    });
+    registerGatewayUseCase<GetGatewayInfoUseCase>(locator);
+    registerGatewayUseCase<GetCameraFilesUseCase>(locator);
+    registerGatewayUseCase<DownloadCameraFileUseCase>(locator);
+    registerGatewayUseCase<DeleteCameraFileUseCase>(locator);
+    registerGatewayUseCase<GetLogFilesUseCase>(locator);
+    registerGatewayUseCase<GetLatestLogFileUseCase>(locator);
+}
+
+void InjectionContainer::initFeatureConnectivity(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<GatewayHeartbeatController>(
+        [](ServiceLocator &) { return std::make_shared<GatewayHeartbeatController>(); });
+    locator.registerLazySingleton<IAccessPointRepository>([](ServiceLocator &l) {
+        return std::make_shared<AccessPointRepositoryImpl>(l.get<PlatformPrograms>()->ping,
+                                                           l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<IsReachableUseCase>([](ServiceLocator &l) {
+        return std::make_shared<IsReachableUseCase>(l.get<IAccessPointRepository>(),
+                                                    l.get<DeploymentSettings>()->accessPointIp);
+    });
+    locator.registerLazySingleton<AccessPointHeartbeatController>(
+        [](ServiceLocator &) { return std::make_shared<AccessPointHeartbeatController>(); });
+    locator.registerLazySingleton<AccessPointCheckHeartbeatApplicationService>([](ServiceLocator &l) {
+        return std::make_shared<AccessPointCheckHeartbeatApplicationService>(
+            l.get<IsReachableUseCase>(), l.get<AccessPointHeartbeatController>());
+    });
+    locator.registerLazySingleton<ConnectivityService>(
+        [](ServiceLocator &) { return std::make_shared<ConnectivityService>(); });
+    locator.registerLazySingleton<GatewayLogFileSaver>([](ServiceLocator &l) {
+        return std::make_shared<GatewayLogFileSaver>(l.get<IProcessLauncher>(),
+                                                     l.get<PlatformPrograms>()->textEditor);
     });
 }
 

@@ -21,6 +21,8 @@ private:
     static void initFeatureUserSettings(ServiceLocator &locator);
     static void initFeatureAuth(ServiceLocator &locator);
     static void initFeatureApiServer(ServiceLocator &locator);
+    static void initFeatureGateway(ServiceLocator &locator);
+    static void initFeatureConnectivity(ServiceLocator &locator);
     static void initFeaturePatient(ServiceLocator &locator);
     static void initFeatureMedia(ServiceLocator &locator);
     static void initFeatureHome(ServiceLocator &locator);

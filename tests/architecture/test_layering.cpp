@@ -20,11 +20,16 @@ const QHash<QString, QStringList> &featureUses()
         {u"user_settings"_s, {}},
         {u"auth"_s, {u"log"_s, u"user_settings"_s}},
         {u"api_server"_s, {u"auth"_s, u"log"_s, u"user_settings"_s}},
+        {u"gateway"_s, {u"log"_s}},
+        {u"connectivity"_s, {u"gateway"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
         {u"patient"_s, {u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
         {u"media"_s, {u"patient"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
-        {u"home"_s, {u"media"_s, u"patient"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
+        {u"home"_s,
+         {u"media"_s, u"patient"_s, u"connectivity"_s, u"gateway"_s, u"api_server"_s, u"auth"_s, u"log"_s,
+          u"user_settings"_s}},
         {u"realtime"_s,
-         {u"home"_s, u"media"_s, u"patient"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
+         {u"home"_s, u"media"_s, u"patient"_s, u"connectivity"_s, u"gateway"_s, u"api_server"_s, u"auth"_s,
+          u"log"_s, u"user_settings"_s}},
     };
     return uses;
 }

@@ -42,15 +42,24 @@ QByteArray LoopbackHttpServer::Request::header(const QByteArray &name) const
 }
 
 LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
+    : LoopbackHttpServer(QHostAddress(QHostAddress::LocalHost), 0, parent)
+{}
+
+LoopbackHttpServer::LoopbackHttpServer(const QHostAddress &address, quint16 port, QObject *parent)
     : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::accept);
-    m_server.listen(QHostAddress::LocalHost, 0);
+    // Nothing outside the machine: an address beyond loopback is refused, not bound.
+    if (address.isLoopback())
+        m_server.listen(address, port);
 }
 
 QUrl LoopbackHttpServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("http://%1:%2%3")
+                    .arg(m_server.serverAddress().toString())
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void LoopbackHttpServer::accept()

@@ -13,9 +13,9 @@
 
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 (a free port) for tests: it records every request it
-// reads and answers each as the test scripted, including the ways a server can misbehave.
-// Bodies are read by Content-Length (no chunked uploads); every answer closes its connection.
+// A small HTTP/1.1 server on 127.0.0.1 (a free port, or a given loopback address and port) for tests: it
+// records every request it reads and answers each as the test scripted, including the ways a server can
+// misbehave. Bodies are read by Content-Length (no chunked uploads); every answer closes its connection.
 class LoopbackHttpServer final : public QObject
 {
     Q_OBJECT
@@ -54,6 +54,9 @@ public:
     using Responder = std::function<Answer(const Request &request)>;
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
+    // For clients whose port is fixed (the gateway's 5001): an address of 127.0.0.0/8 of the test's
+    // own, so that tests running side by side do not meet. isListening() tells whether it was free.
+    LoopbackHttpServer(const QHostAddress &address, quint16 port, QObject *parent = nullptr);
 
     bool isListening() const { return m_server.isListening(); }
     quint16 port() const { return m_server.serverPort(); }

@@ -10,6 +10,11 @@
 #include "firestore_router.h"
 #include "firestore_store.h"
 #include "function_router.h"
+#include "gateway_camera.h"
+#include "gateway_device.h"
+#include "gateway_log_files.h"
+#include "gateway_router.h"
+#include "gateway_server.h"
 #include "practice_server.h"
 #include "practice_store.h"
 #include "rendition_cache.h"
@@ -21,6 +26,7 @@
 #include "token_ledger.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -42,6 +48,7 @@ constexpr quint16 kDefaultCloudPort = 9099;
 constexpr int kDefaultTokenLifetime = 3600;
 const char kDefaultApiKey[] = "sim-api-key";
 const char kDefaultBucket[] = "veltaro-sim.appspot.com";
+const char kGatewayTokenVariable[] = "VELTARO_GATEWAY_UPDATE_TOKEN";
 
 const char kDescription[] = R"(Plays, on loopback, the practice server (its REST interface and its WebSocket
 ws://<address>:<port>/api/ws?userId=<user id>, on one port) and the small part of
@@ -50,15 +57,18 @@ the product's cloud that the client uses (on a second port of the same address).
 Ready lines: once listening, prints on standard output exactly
   practice-sim: listening on http://<address>:<port>
   practice-sim: cloud on http://<address>:<cloud port>
-(the second one only when the cloud is on) and flushes them. Everything else
-goes to standard error: one line per request (method, path and status; the
-cloud's without their query, which may carry a key), one per WebSocket
-connect, disconnect and event. No line ever holds a token or a key, and the only
-password written is the sample account's, once, at start.
+  practice-sim: gateway on http://<gateway address>:5001
+(the second one only when the cloud is on, the third only with --gateway) and
+flushes them. Everything else goes to standard error: one line per request
+(method, path and status; the cloud's without their query, which may carry a
+key), one per WebSocket connect, disconnect and event. No line ever holds a
+token or a key, and the only password written is the sample account's, once,
+at start.
 
 Exit codes: 0 after SIGINT or SIGTERM, 1 bad arguments (including a --listen
-address outside 127.0.0.0/8 and an unreadable --accounts file), 2 an address
-and port cannot be bound, 3 the data folder cannot be created or read.
+or --gateway address outside 127.0.0.0/8 and an unreadable --accounts file),
+2 an address and port cannot be bound, 3 the data folder cannot be created or
+read.
 
 Data folder: users/<user folder>/patients.json and
 users/<user folder>/media/<patient folder>/<file>, renditions in cache/.
@@ -232,7 +242,75 @@ Cloud port only:
       as plain JSON.
   GET  /sim/cloud/functions/<name>/last[?uid=<uid>]
       200 the last JSON body the function received (from that account);
-      404 before any.)";
+      404 before any.
+
+Capture gateway (with --gateway <address>): the gateway ("Box") with its
+intra-oral camera, on <address>:5001, plain HTTP. Its photographs live in
+memory only and belong to the camera (detaching it forgets them). At start:
+gateway "BOX-SIM-01", version "116", battery 87; camera "IOC-2 intra-oral
+camera" attached (events true, uilock false, capturetarget true, battery 64);
+no photograph.
+  GET    /gateway/info              200 {"gateway":{"name","version","batteryPercent"},
+                                         "camera":{"name","capabilities":{"events",
+                                         "uilock","capturetarget","batteryPercent"}}}
+                                         ("camera" absent when none is attached)
+  GET    /camera/files              200 [{"fullPath","size","mimeType","timestamp"}]
+                                        (timestamp: ms since the epoch; "mimeType"
+                                        absent when the camera gave none)
+  GET    /camera/file/download?fullPath=F   200 the bytes
+  DELETE /camera/file/delete?fullPath=F     204
+  POST   /camera/files/release      {"fullPaths":[...]} 200 {"released":n}; the files
+                                    are forgotten, unknown paths passed over; 404 in
+                                    the old gateway mode, as versions without the route
+  GET    /logs                      200 [{"fileName","content","lastModified"}]:
+                                    gateway.log (grows with what happens), gateway.log.1,
+                                    gateway.log.2 and, in the evil log mode,
+                                    "../../evil.exe" (harmless text, also the latest)
+  GET    /logs/latest               200 one such object
+  POST   /gateway/update            body: the script; header X-Gateway-Token must be
+                                    the update token: missing 401, wrong (or no token
+                                    configured) 403, empty body 400, else 200
+                                    {"message"}. The script is never run, read nor
+                                    kept: only its size is logged.
+Errors are {"message":...,"stackTrace":[...]}: 400 (missing fullPath query, bad
+release body), 404 (unknown fullPath, unknown route), 405. The gateway port also
+takes /sim/fail, /sim/delay and /sim/reset (above) for its own routes.
+
+Gateway control routes, under /sim/gateway on the gateway port and on the
+practice port (which stays up while the gateway is off). The POST routes take
+a JSON object and answer 200 with the state (as GET /sim/gateway/state) unless
+said otherwise; 400 INVALID_BODY, 409 CONFLICT when the device cannot:
+  GET  /sim/gateway           an HTML page with buttons: take a picture (Space
+                              or P), attach/detach the camera (C), old gateway
+                              mode (R), switch off/on (O)
+  GET  /sim/gateway/state     200 {"on","releaseRoute","evilLog","info" (as
+                              /gateway/info),"files" (as /camera/files),
+                              "updates":{"received","lastBytes"}}
+  POST /sim/gateway/pictures  {"count":1,"mimeType":"image/jpeg","fileName":"X.JPG",
+                               "timestamp":ms}, all optional
+      The camera takes "count" pictures (1 to 100, default 1): images drawn now,
+      JPEG (PNG when "mimeType" is image/png, or is null and the name ends in
+      .png), dated now unless "timestamp" is given, named
+      /DCIM/100CAMERA/IMG_0001.JPG, IMG_0002.JPG, ... (.PNG for image/png).
+      "mimeType" null: the file has none. "fileName": that name instead, in the
+      same folder, one picture. Answers 200 {"files":[the new records]}; 409
+      without a camera or when the name is taken.
+  POST /sim/gateway/camera    {"attached":true,"name":"...","batteryPercent":50,
+                               "capabilities":{"events","uilock","capturetarget"}}
+      "attached" true attaches the standard camera (when none is) before the
+      other fields apply; false detaches it (no other field) and forgets its
+      files. "name" and "batteryPercent" may be null; "capabilities" null sends
+      null. Changing a camera that is not attached: 409.
+  POST /sim/gateway/device    {"name":"...","version":"116-dev","batteryPercent":57.9}
+      What the gateway says of itself; "version" and "batteryPercent" may be null.
+  POST /sim/gateway/power     {"on":false}  off: port 5001 refuses connections
+      and the open ones are closed; memory and settings are kept. {"on":true}
+      listens again (500 BIND_FAILED if the port was taken meanwhile).
+  POST /sim/gateway/release-route {"available":false}  old gateway mode: the
+      release route answers 404; true brings it back.
+  POST /sim/gateway/evil-log  {"present":true}  adds (false removes) the log
+      file named "../../evil.exe".
+  POST /sim/gateway/reset     {}  everything as at start, switched on.)";
 
 QHostAddress loopbackAddress(const QString &text)
 {
@@ -313,8 +391,26 @@ int main(int argc, char **argv)
         QStringLiteral("feed-bucket"),
         QStringLiteral("Bucket where the sample puts the update feed (default: --bucket)."),
         QStringLiteral("name"));
+    const QCommandLineOption gatewayOption(
+        QStringLiteral("gateway"),
+        QStringLiteral("Also play the capture gateway on this address, port %1; must be in 127.0.0.0/8.")
+            .arg(GatewayServer::port),
+        QStringLiteral("address"));
+    const QCommandLineOption gatewayTokenOption(
+        QStringLiteral("gateway-token"),
+        QStringLiteral("Token the gateway's update route wants in X-Gateway-Token (printable ASCII); "
+                       "default: the environment variable %1; without either every update is refused.")
+            .arg(QString::fromLatin1(kGatewayTokenVariable)),
+        QStringLiteral("token"));
+    const QCommandLineOption gatewayNoReleaseOption(
+        QStringLiteral("gateway-no-release"),
+        QStringLiteral("Start as an old gateway whose release route answers 404."));
+    const QCommandLineOption gatewayEvilLogOption(
+        QStringLiteral("gateway-evil-log"),
+        QStringLiteral("Start with a gateway log file named \"%1\".").arg(GatewayLogFiles::evilFileName));
     parser.addOptions({listenOption, dataOption, seedOption, portOption, quietOption, cloudPortOption,
-                       accountsOption, apiKeyOption, tokenLifetimeOption, bucketOption, feedBucketOption});
+                       accountsOption, apiKeyOption, tokenLifetimeOption, bucketOption, feedBucketOption,
+                       gatewayOption, gatewayTokenOption, gatewayNoReleaseOption, gatewayEvilLogOption});
     parser.process(app);
 
     const auto usageError = [](const QString &message) {
@@ -331,6 +427,24 @@ int main(int argc, char **argv)
         return usageError(
             QStringLiteral("--listen must be an IPv4 address in 127.0.0.0/8 (loopback only), got \"%1\"")
                 .arg(parser.value(listenOption)));
+    const bool playsGateway = parser.isSet(gatewayOption);
+    const QHostAddress gatewayAddress = loopbackAddress(parser.value(gatewayOption));
+    if (playsGateway && gatewayAddress.isNull())
+        return usageError(
+            QStringLiteral("--gateway must be an IPv4 address in 127.0.0.0/8 (loopback only), got \"%1\"")
+                .arg(parser.value(gatewayOption)));
+    if (!playsGateway && (parser.isSet(gatewayTokenOption) || parser.isSet(gatewayNoReleaseOption) ||
+                          parser.isSet(gatewayEvilLogOption)))
+        return usageError(
+            QStringLiteral("--gateway-token, --gateway-no-release and --gateway-evil-log need --gateway"));
+    const QString gatewayToken = parser.isSet(gatewayTokenOption)
+                                     ? parser.value(gatewayTokenOption)
+                                     : qEnvironmentVariable(kGatewayTokenVariable);
+    // The token itself is never written, not even to say that it is wrong.
+    if (!gatewayToken.isEmpty() && !GatewayRouter::isUsableToken(gatewayToken))
+        return usageError(QStringLiteral("the gateway update token (--gateway-token or %1) must be printable "
+                                         "ASCII without blanks at either end")
+                              .arg(QString::fromLatin1(kGatewayTokenVariable)));
     if (!parser.isSet(dataOption) || parser.value(dataOption).isEmpty())
         return usageError(QStringLiteral("--data is required"));
     const QString seed = parser.value(seedOption);
@@ -406,11 +520,22 @@ int main(int argc, char **argv)
     if (seed == QLatin1String("sample"))
         accounts.addSampleAccounts();
 
+    GatewayLogFiles gatewayLogs(QDateTime::currentDateTime(), parser.isSet(gatewayEvilLogOption));
+    GatewayDevice gatewayDevice(
+        gatewayLogs,
+        GatewayDevice::Settings{GatewayNode{QStringLiteral("BOX-SIM-01"), QStringLiteral("116"), 87},
+                                GatewayCamera::standard(), !parser.isSet(gatewayNoReleaseOption)});
+    GatewayRouter gatewayRouter(gatewayDevice, gatewayLogs,
+                                gatewayToken.isEmpty() ? std::nullopt
+                                                       : std::optional(gatewayToken.toLatin1()));
+    FaultInjector gatewayFaults;
+    GatewayServer gateway(gatewayRouter, gatewayDevice, gatewayLogs, gatewayFaults);
+
     RenditionCache renditions(dataFolder + QStringLiteral("/cache"));
     EventHub events;
     FaultInjector faults;
     RestRouter router(store, renditions, events);
-    PracticeServer server(router, store, faults, events);
+    PracticeServer server(router, store, faults, events, playsGateway ? &gateway.control() : nullptr);
     if (!server.listen(address, static_cast<quint16>(port), &problem)) {
         printLine(stderr, QStringLiteral("practice-sim: %1").arg(problem));
         return kExitBind;
@@ -441,6 +566,11 @@ int main(int argc, char **argv)
         }
     }
 
+    if (playsGateway && !gateway.listen(gatewayAddress, &problem)) {
+        printLine(stderr, QStringLiteral("practice-sim: %1").arg(problem));
+        return kExitBind;
+    }
+
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::received, &app, [](int signalNumber) {
         logTraffic(QStringLiteral("signal %1 received, stopping").arg(signalNumber));
@@ -451,6 +581,15 @@ int main(int argc, char **argv)
               QStringLiteral("practice-sim: listening on http://%1:%2").arg(address.toString()).arg(port));
     if (cloudPort != 0)
         printLine(stdout, QStringLiteral("practice-sim: cloud on %1").arg(cloudBaseUrl));
+    if (playsGateway) {
+        printLine(stdout, QStringLiteral("practice-sim: gateway on http://%1:%2")
+                              .arg(gatewayAddress.toString())
+                              .arg(GatewayServer::port));
+        if (gatewayToken.isEmpty())
+            printLine(stderr, QStringLiteral("practice-sim: no gateway update token (--gateway-token or %1): "
+                                             "every gateway update will be refused")
+                                  .arg(QString::fromLatin1(kGatewayTokenVariable)));
+    }
     if (seed == QLatin1String("sample")) {
         printLine(stderr,
                   QStringLiteral("practice-sim: sample practice for user %1 (%2 patients, %3 photos%4)")

@@ -2,6 +2,7 @@
 
 #include "event_hub.h"
 #include "fault_injector.h"
+#include "gateway_control.h"
 #include "rest_router.h"
 #include "sim_http_front.h"
 #include "sim_log.h"
@@ -27,11 +28,12 @@ bool isWebSocketUpgrade(const QHttpServerRequest &request)
 } // namespace
 
 PracticeServer::PracticeServer(RestRouter &router, PracticeStore &store, FaultInjector &faults,
-                               EventHub &events, QObject *parent)
+                               EventHub &events, GatewayControl *gateway, QObject *parent)
     : QObject(parent)
     , m_router(router)
     , m_faults(faults)
     , m_events(events)
+    , m_gateway(gateway)
     , m_workstation(router)
     , m_stream(router, store, events)
     , m_bulk(store)
@@ -66,6 +68,8 @@ SimResponse PracticeServer::answer(const SimRequest &request)
         return m_stream.handle(request);
     if (request.rawPath == QLatin1String("/sim/bulk"))
         return m_bulk.handle(request);
+    if (m_gateway && GatewayControl::owns(request))
+        return m_gateway->handle(request);
     if (request.rawPath.startsWith(QLatin1String("/sim/")))
         return m_faults.handleControl(request);
     if (std::optional<SimResponse> forced = m_faults.takeFailure(request))

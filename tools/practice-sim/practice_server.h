@@ -12,6 +12,7 @@
 
 class EventHub;
 class FaultInjector;
+class GatewayControl;
 class PracticeStore;
 class RestRouter;
 struct SimRequest;
@@ -25,8 +26,10 @@ class PracticeServer final : public QObject
     Q_OBJECT
 
 public:
+    // `gateway`, when the gateway is played, also answers its control routes here, on a port that
+    // stays up while the gateway is switched off.
     PracticeServer(RestRouter &router, PracticeStore &store, FaultInjector &faults, EventHub &events,
-                   QObject *parent = nullptr);
+                   GatewayControl *gateway = nullptr, QObject *parent = nullptr);
 
     // False, with the reason, when the address and port cannot be bound.
     bool listen(const QHostAddress &address, quint16 port, QString *problem);
@@ -38,6 +41,7 @@ private:
     RestRouter &m_router;
     FaultInjector &m_faults;
     EventHub &m_events;
+    GatewayControl *const m_gateway;
     WorkstationControl m_workstation;
     WorkstationStream m_stream;
     BulkSeeder m_bulk;

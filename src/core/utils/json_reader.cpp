@@ -27,17 +27,105 @@ JsonReader::JsonReader(const QJsonObject &object, QString recordName)
 
 QString JsonReader::requireString(const QString &key) const
 {
-    const QJsonValue value = m_object.value(key);
-    if (!value.isString())
-        failKind(quoted(key), QStringLiteral("a string"), value);
-    return value.toString();
+    return require(key, &QJsonValue::isString, QStringLiteral("a string")).toString();
 }
 
 qint64 JsonReader::requireInt(const QString &key) const
 {
+    return wholeNumber(key, require(key, &QJsonValue::isDouble, QStringLiteral("a number")));
+}
+
+bool JsonReader::requireBool(const QString &key) const
+{
+    return require(key, &QJsonValue::isBool, QStringLiteral("a bool")).toBool();
+}
+
+QJsonObject JsonReader::requireObject(const QString &key) const
+{
+    return require(key, &QJsonValue::isObject, QStringLiteral("an object")).toObject();
+}
+
+QJsonArray JsonReader::requireArray(const QString &key) const
+{
+    return require(key, &QJsonValue::isArray, QStringLiteral("an array")).toArray();
+}
+
+QList<QJsonObject> JsonReader::requireObjectList(const QString &key) const
+{
+    const QJsonArray array = requireArray(key);
+    requireElements(key, array, &QJsonValue::isObject, QStringLiteral("an object"));
+    QList<QJsonObject> objects;
+    objects.reserve(array.size());
+    for (const QJsonValue &element : array)
+        objects.append(element.toObject());
+    return objects;
+}
+
+QString JsonReader::optionalString(const QString &key) const
+{
+    return nullableString(key).value_or(QString());
+}
+
+std::optional<QString> JsonReader::nullableString(const QString &key) const
+{
+    const std::optional<QJsonValue> value = nullable(key, &QJsonValue::isString, QStringLiteral("a string"));
+    return value ? std::optional(value->toString()) : std::nullopt;
+}
+
+std::optional<qint64> JsonReader::nullableInt(const QString &key) const
+{
+    const std::optional<QJsonValue> value = nullable(key, &QJsonValue::isDouble, QStringLiteral("a number"));
+    return value ? std::optional(wholeNumber(key, *value)) : std::nullopt;
+}
+
+std::optional<QJsonObject> JsonReader::optionalObject(const QString &key) const
+{
+    const std::optional<QJsonValue> value = nullable(key, &QJsonValue::isObject, QStringLiteral("an object"));
+    return value ? std::optional(value->toObject()) : std::nullopt;
+}
+
+std::optional<QStringList> JsonReader::nullableStringList(const QString &key) const
+{
+    const std::optional<QJsonValue> value = nullable(key, &QJsonValue::isArray, QStringLiteral("an array"));
+    if (!value)
+        return std::nullopt;
+    const QJsonArray array = value->toArray();
+    requireElements(key, array, &QJsonValue::isString, QStringLiteral("a string"));
+    QStringList texts;
+    texts.reserve(array.size());
+    for (const QJsonValue &element : array)
+        texts.append(element.toString());
+    return texts;
+}
+
+QJsonValue JsonReader::require(const QString &key, IsKind isKind, const QString &expected) const
+{
     const QJsonValue value = m_object.value(key);
-    if (!value.isDouble())
-        failKind(quoted(key), QStringLiteral("a number"), value);
+    if (!(value.*isKind)())
+        failKind(quoted(key), expected, value);
+    return value;
+}
+
+std::optional<QJsonValue> JsonReader::nullable(const QString &key, IsKind isKind,
+                                               const QString &expected) const
+{
+    if (isAbsentOrNull(m_object.value(key)))
+        return std::nullopt;
+    return require(key, isKind, expected);
+}
+
+void JsonReader::requireElements(const QString &key, const QJsonArray &array, IsKind isKind,
+                                 const QString &expected) const
+{
+    for (qsizetype index = 0; index < array.size(); ++index) {
+        const QJsonValue element = array.at(index);
+        if (!(element.*isKind)())
+            failKind(quoted(key) + QStringLiteral("[%1]").arg(index), expected, element);
+    }
+}
+
+qint64 JsonReader::wholeNumber(const QString &key, const QJsonValue &value) const
+{
     // Qt keeps integral numbers as 64-bit integers; going through double would lose digits
     // beyond 2^53.
     constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
@@ -49,61 +137,6 @@ qint64 JsonReader::requireInt(const QString &key) const
         fail(quoted(key), QStringLiteral("a number within the 64-bit integer range"),
              QString::number(value.toDouble()));
     return static_cast<qint64>(truncated);
-}
-
-QJsonObject JsonReader::requireObject(const QString &key) const
-{
-    const QJsonValue value = m_object.value(key);
-    if (!value.isObject())
-        failKind(quoted(key), QStringLiteral("an object"), value);
-    return value.toObject();
-}
-
-QJsonArray JsonReader::requireArray(const QString &key) const
-{
-    const QJsonValue value = m_object.value(key);
-    if (!value.isArray())
-        failKind(quoted(key), QStringLiteral("an array"), value);
-    return value.toArray();
-}
-
-QList<QJsonObject> JsonReader::requireObjectList(const QString &key) const
-{
-    const QJsonArray array = requireArray(key);
-    QList<QJsonObject> objects;
-    objects.reserve(array.size());
-    for (qsizetype index = 0; index < array.size(); ++index) {
-        const QJsonValue element = array.at(index);
-        if (!element.isObject())
-            failKind(quoted(key) + QStringLiteral("[%1]").arg(index), QStringLiteral("an object"), element);
-        objects.append(element.toObject());
-    }
-    return objects;
-}
-
-QString JsonReader::optionalString(const QString &key) const
-{
-    return nullableString(key).value_or(QString());
-}
-
-std::optional<QString> JsonReader::nullableString(const QString &key) const
-{
-    const QJsonValue value = m_object.value(key);
-    if (isAbsentOrNull(value))
-        return std::nullopt;
-    if (!value.isString())
-        failKind(quoted(key), QStringLiteral("a string"), value);
-    return value.toString();
-}
-
-std::optional<QJsonObject> JsonReader::optionalObject(const QString &key) const
-{
-    const QJsonValue value = m_object.value(key);
-    if (isAbsentOrNull(value))
-        return std::nullopt;
-    if (!value.isObject())
-        failKind(quoted(key), QStringLiteral("an object"), value);
-    return value.toObject();
 }
 
 void JsonReader::failKind(const QString &subject, const QString &expected, const QJsonValue &value) const

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,10 +28,17 @@ qint64 rounded(double value)
 
 RelativeTimeMessages RelativeTimeMessages::french()
 {
-    return {QStringLiteral("il y a"),     QStringLiteral("d'ici"),      QStringLiteral("moins d'une minute"),
-            QStringLiteral("une minute"), QStringLiteral("%1 minutes"), QStringLiteral("une heure"),
-            QStringLiteral("%1 heures"),  QStringLiteral("un jour"),    QStringLiteral("%1 jours"),
-            QStringLiteral("un mois"),    QStringLiteral("%1 mois"),    QStringLiteral("un an"),
+    return {QStringLiteral("il y a"),
+            QStringLiteral("moins d'une minute"),
+            QStringLiteral("environ une minute"),
+            QStringLiteral("environ %1 minutes"),
+            QStringLiteral("environ une heure"),
+            QStringLiteral("%1 heures"),
+            QStringLiteral("environ un jour"),
+            QStringLiteral("environ %1 jours"),
+            QStringLiteral("environ un mois"),
+            QStringLiteral("environ %1 mois"),
+            QStringLiteral("un an"),
             QStringLiteral("%1 ans")};
 }
 
@@ -49,9 +57,9 @@ QString RelativeTimeFormatter::format(const QDateTime &moment, const QDateTime &
     const QString key = localeKey.isEmpty() ? registry().defaultKey : localeKey;
     const RelativeTimeMessages m = registry().messages.value(key, RelativeTimeMessages::french());
 
-    const qint64 elapsedMs = moment.msecsTo(now);
-    const bool future = elapsedMs < 0;
-    const double seconds = std::abs(double(elapsedMs)) / 1000.0;
+    // A moment ahead of this clock comes from a peer whose clock runs a little fast: it is "now".
+    const qint64 elapsedMs = std::max<qint64>(0, moment.msecsTo(now));
+    const double seconds = double(elapsedMs) / 1000.0;
     const double minutes = seconds / 60.0;
     const double hours = minutes / 60.0;
     const double days = hours / 24.0;
@@ -81,5 +89,5 @@ QString RelativeTimeFormatter::format(const QDateTime &moment, const QDateTime &
     else
         amount = m.years.arg(rounded(years));
 
-    return (future ? m.prefixFromNow : m.prefixAgo) + QLatin1Char(' ') + amount;
+    return m.prefixAgo + QLatin1Char(' ') + amount;
 }

@@ -6,7 +6,6 @@
 struct RelativeTimeMessages
 {
     QString prefixAgo;
-    QString prefixFromNow;
     QString lessThanOneMinute;
     QString aboutAMinute;
     QString minutes; // %1 is the number

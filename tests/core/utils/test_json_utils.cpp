@@ -32,6 +32,17 @@ QString readAsText(const JsonReader &reader, const QString &method, const QStrin
         return reader.requireString(key);
     if (method == QLatin1String("requireInt"))
         return QString::number(reader.requireInt(key));
+    if (method == QLatin1String("requireBool"))
+        return reader.requireBool(key) ? QStringLiteral("true") : QStringLiteral("false");
+    if (method == QLatin1String("nullableInt")) {
+        const auto value = reader.nullableInt(key);
+        return value ? QString::number(*value) : QStringLiteral("nullopt");
+    }
+    if (method == QLatin1String("nullableStringList")) {
+        const auto texts = reader.nullableStringList(key);
+        return texts ? QLatin1Char('[') + texts->join(QLatin1Char('|')) + QLatin1Char(']')
+                     : QStringLiteral("nullopt");
+    }
     if (method == QLatin1String("requireObject"))
         return compact(reader.requireObject(key));
     if (method == QLatin1String("requireArray"))
@@ -161,6 +172,32 @@ private Q_SLOTS:
         QTest::newRow("int out of range")
             << QByteArray(R"({"k": 1e300})") << "requireInt"
             << typeError(R"("k" must be a number within the 64-bit integer range but was 1e+300)");
+
+        QTest::newRow("bool") << QByteArray(R"({"k": false})") << "requireBool" << QStringLiteral("false");
+        QTest::newRow("bool given a number") << QByteArray(R"({"k": 1})") << "requireBool"
+                                             << typeError(R"("k" must be a bool but was number)");
+        QTest::newRow("bool missing")
+            << QByteArray("{}") << "requireBool" << typeError(R"("k" must be a bool but was missing)");
+
+        QTest::newRow("nullable int absent")
+            << QByteArray("{}") << "nullableInt" << QStringLiteral("nullopt");
+        QTest::newRow("nullable int null")
+            << QByteArray(R"({"k": null})") << "nullableInt" << QStringLiteral("nullopt");
+        QTest::newRow("nullable int truncated")
+            << QByteArray(R"({"k": 57.9})") << "nullableInt" << QStringLiteral("57");
+        QTest::newRow("nullable int given a string") << QByteArray(R"({"k": "57"})") << "nullableInt"
+                                                     << typeError(R"("k" must be a number but was string)");
+
+        QTest::newRow("nullable string list absent")
+            << QByteArray("{}") << "nullableStringList" << QStringLiteral("nullopt");
+        QTest::newRow("nullable string list")
+            << QByteArray(R"({"k": ["a", ""]})") << "nullableStringList" << QStringLiteral("[a|]");
+        QTest::newRow("nullable string list with a number")
+            << QByteArray(R"({"k": ["a", 2]})") << "nullableStringList"
+            << typeError(R"("k"[1] must be a string but was number)");
+        QTest::newRow("nullable string list given a string")
+            << QByteArray(R"({"k": "a"})") << "nullableStringList"
+            << typeError(R"("k" must be an array but was string)");
 
         QTest::newRow("optional string absent") << QByteArray("{}") << "optionalString" << QString();
         QTest::newRow("optional string null")

@@ -10,15 +10,22 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("expected");
         QTest::newRow("just now") << qint64(10) << QStringLiteral("il y a moins d'une minute");
-        QTest::newRow("a minute") << qint64(60) << QStringLiteral("il y a une minute");
-        QTest::newRow("minutes") << qint64(5 * 60) << QStringLiteral("il y a 5 minutes");
-        QTest::newRow("an hour") << qint64(60 * 60) << QStringLiteral("il y a une heure");
+        QTest::newRow("44.9 s is still under a minute")
+            << qint64(44) << QStringLiteral("il y a moins d'une minute");
+        QTest::newRow("a minute") << qint64(60) << QStringLiteral("il y a environ une minute");
+        QTest::newRow("minutes") << qint64(3 * 60) << QStringLiteral("il y a environ 3 minutes");
+        QTest::newRow("2.5 minutes round away from zero")
+            << qint64(150) << QStringLiteral("il y a environ 3 minutes");
+        QTest::newRow("an hour") << qint64(60 * 60) << QStringLiteral("il y a environ une heure");
         QTest::newRow("hours") << qint64(3 * 3600) << QStringLiteral("il y a 3 heures");
-        QTest::newRow("a day") << qint64(30 * 3600) << QStringLiteral("il y a un jour");
-        QTest::newRow("days") << qint64(4 * 86400) << QStringLiteral("il y a 4 jours");
-        QTest::newRow("months") << qint64(90 * 86400) << QStringLiteral("il y a 3 mois");
+        QTest::newRow("a day") << qint64(30 * 3600) << QStringLiteral("il y a environ un jour");
+        QTest::newRow("days") << qint64(4 * 86400) << QStringLiteral("il y a environ 4 jours");
+        QTest::newRow("a month") << qint64(40 * 86400) << QStringLiteral("il y a environ un mois");
+        QTest::newRow("months") << qint64(90 * 86400) << QStringLiteral("il y a environ 3 mois");
+        QTest::newRow("a year") << qint64(400 * 86400) << QStringLiteral("il y a un an");
         QTest::newRow("years") << qint64(800 * 86400) << QStringLiteral("il y a 2 ans");
-        QTest::newRow("from now") << qint64(-5 * 60) << QStringLiteral("d'ici 5 minutes");
+        QTest::newRow("a moment ahead of this clock")
+            << qint64(-5 * 60) << QStringLiteral("il y a moins d'une minute");
     }
 
     void frenchWording()

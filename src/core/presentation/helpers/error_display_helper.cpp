@@ -4,15 +4,12 @@
 #include "core/http/http_failure.h"
 #include "core/interceptors/http_error_log_text.h"
 #include "core/utils/app_exception.h"
-#include "core/utils/json_format_exception.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/json_utils.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QStringList>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -85,15 +82,8 @@ QString statusTitle(int status)
 QString gatewayErrorMessage(const QJsonObject &object)
 {
     const JsonReader reader(object, QStringLiteral("ErrorDetailsEntity"));
-    const QString message = reader.requireString(QStringLiteral("message"));
-    const QJsonValue stackTrace = object.value(QStringLiteral("stackTrace"));
-    if (!stackTrace.isUndefined() && !stackTrace.isNull()) {
-        const QJsonArray lines = reader.requireArray(QStringLiteral("stackTrace"));
-        if (!std::all_of(lines.begin(), lines.end(), [](const QJsonValue &line) { return line.isString(); }))
-            throw JsonFormatException(
-                QStringLiteral("ErrorDetailsEntity: \"stackTrace\" is not a list of strings"));
-    }
-    return message;
+    reader.nullableStringList(QStringLiteral("stackTrace"));
+    return reader.requireString(QStringLiteral("message"));
 }
 
 // The body of a bad answer read as JSON (UTF-8); undefined when it is empty or not JSON.

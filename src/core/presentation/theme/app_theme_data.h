@@ -55,6 +55,10 @@ public:
     static QColor calendarDotColor() { return QColor(0xe5, 0x39, 0x35); }
     static QColor toastBackgroundColor() { return QColor(0x32, 0x32, 0x32); }
     static QColor demoBadgeColor() { return QColor(0xe2, 0x95, 0x78); }
+    // A peer's state in the status icons: connected, disconnected, never connected.
+    static QColor connectedColor() { return QColor(0x2e, 0x7d, 0x32); }
+    static QColor disconnectedColor() { return QColor(0xef, 0x6c, 0x00); }
+    static QColor neverConnectedColor() { return errorColor(); }
 
     // The label of a button that deletes, in red while it can be pressed.
     static QString destructiveButtonStyleSheet()

@@ -19,6 +19,8 @@ const char *fileName(AppIcons::Name name)
         return "broken_image";
     case AppIcons::bugReport:
         return "bug_report";
+    case AppIcons::cable:
+        return "cable";
     case AppIcons::checkCircle:
         return "check_circle";
     case AppIcons::checklist:
@@ -29,6 +31,10 @@ const char *fileName(AppIcons::Name name)
         return "chevron_right";
     case AppIcons::close:
         return "close";
+    case AppIcons::cloudDone:
+        return "cloud_done";
+    case AppIcons::cloudOff:
+        return "cloud_off";
     case AppIcons::contentCopy:
         return "content_copy";
     case AppIcons::deleteIcon:
@@ -37,10 +43,14 @@ const char *fileName(AppIcons::Name name)
         return "description";
     case AppIcons::deselect:
         return "deselect";
+    case AppIcons::dns:
+        return "dns";
     case AppIcons::download:
         return "download";
     case AppIcons::edit:
         return "edit";
+    case AppIcons::errorIcon:
+        return "error";
     case AppIcons::errorOutline:
         return "error_outline";
     case AppIcons::folder:
@@ -55,18 +65,24 @@ const char *fileName(AppIcons::Name name)
         return "image";
     case AppIcons::inbox:
         return "inbox";
+    case AppIcons::inventory:
+        return "inventory_2";
     case AppIcons::logout:
         return "logout";
     case AppIcons::manageAccounts:
         return "manage_accounts";
     case AppIcons::moreVert:
         return "more_vert";
+    case AppIcons::noPhotography:
+        return "no_photography";
     case AppIcons::personAdd:
         return "person_add";
     case AppIcons::personOff:
         return "person_off";
     case AppIcons::personSearch:
         return "person_search";
+    case AppIcons::photoCamera:
+        return "photo_camera";
     case AppIcons::refresh:
         return "refresh";
     case AppIcons::search:
@@ -81,6 +97,10 @@ const char *fileName(AppIcons::Name name)
         return "swap_horiz";
     case AppIcons::systemUpdate:
         return "system_update";
+    case AppIcons::wifi:
+        return "wifi";
+    case AppIcons::wifiOff:
+        return "wifi_off";
     case AppIcons::zoomIn:
         return "zoom_in";
     }

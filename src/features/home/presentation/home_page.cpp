@@ -3,11 +3,13 @@
 #include "core/di/service_locator.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/state/state_scope.h"
+#include "features/connectivity/presentation/connectivity_status_icons.h"
 #include "features/home/presentation/pages/patient_detail_page.h"
 #include "features/home/presentation/widgets/home_app_bar.h"
 #include "features/home/presentation/widgets/info_bottom_bar.h"
 #include "features/patient/presentation/widgets/patient_list_section.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 HomePage::HomePage(const QString &userId, QWidget *parent)
@@ -27,6 +29,9 @@ HomePage::HomePage(const QString &userId, QWidget *parent)
     body->addWidget(m_patientList);
     column->addLayout(body, 1);
     column->addWidget(m_bottomBar);
+    m_bottomBar->iconRow()->insertWidget(
+        0,
+        new ConnectivityStatusIcons(ConnectivityStatusIcons::Collaborators::fromLocator(sl()), m_bottomBar));
 
     connect(m_patientList, &PatientListSection::patientOpenRequested, this, [](const PatientEntity &patient) {
         if (Navigator *navigator = Navigator::root())
