@@ -2,6 +2,9 @@
 
 #include "features/connectivity/presentation/connectivity_palette.h"
 
+#include <QEvent>
+#include <QToolTip>
+
 ConnectivityStatusIcon::ConnectivityStatusIcon(const QString &objectName, QWidget *parent)
     : QToolButton(parent)
 {
@@ -32,4 +35,16 @@ void ConnectivityStatusIcon::show(const ConnectivityDisplayInfo &info)
         setText(info.label);
         setStyleSheet({});
     }
+}
+
+bool ConnectivityStatusIcon::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QToolButton::event(event);
+    // Qt draws a tip a little below the point it is given; this one goes that much higher.
+    constexpr int kBelowThePoint = 21;
+    const int lines = m_info.detail ? 2 : 1;
+    const int tipHeight = lines * fontMetrics().lineSpacing() + 8;
+    QToolTip::showText(mapToGlobal(QPoint(0, -tipHeight - kBelowThePoint)), toolTip(), this);
+    return true;
 }

@@ -15,6 +15,10 @@ public:
     void show(const ConnectivityDisplayInfo &info);
     const ConnectivityDisplayInfo &info() const { return m_info; }
 
+protected:
+    // The row sits at the bottom of the window: its tooltips open above it, over the page.
+    bool event(QEvent *event) override;
+
 private:
     ConnectivityDisplayInfo m_info;
 };

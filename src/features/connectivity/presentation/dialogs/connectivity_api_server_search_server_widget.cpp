@@ -62,7 +62,10 @@ QCoro::Task<> ConnectivityApiServerSearchServerWidget::search()
         co_await with.repository->getStatusWithIp(*address);
         with.config->setServerIp(*address);
         if (self) {
-            SnackbarController::showMessageSnackbar(self, QStringLiteral("Serveur trouvé : ") + *address);
+            // The dialog closes at once: the notice belongs to the window under it.
+            QWidget *dialog = self->window();
+            QWidget *context = dialog->parentWidget() ? dialog->parentWidget() : dialog;
+            SnackbarController::showMessageSnackbar(context, QStringLiteral("Serveur trouvé : ") + *address);
             Q_EMIT self->found(*address);
         }
     } catch (const std::exception &failure) {
