@@ -1,7 +1,11 @@
 #include "core/presentation/widgets/busy_button.h"
+#include "core/services/preference_store.h"
 #include "core/services/process_launcher.h"
 #include "core/state/state_scope.h"
 #include "features/api_server/application/providers/api_server_heartbeat_providers.h"
+#include "features/api_server/data/local_network_addresses.h"
+#include "features/api_server/data/repositories/server_discovery_repository_impl.h"
+#include "features/api_server/domain/usecases/discover_server_use_case.h"
 #include "features/connectivity/application/connectivity_service.h"
 #include "features/connectivity/application/gateway_log_file_saver.h"
 #include "features/connectivity/application/providers/access_point_heartbeat_provider.h"
@@ -15,11 +19,15 @@
 #include "support/demo_screen.h"
 #include "support/isolated_user_folders.h"
 #include "support/loopback_gateway.h"
+#include "support/recording_log_repository.h"
+
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -137,6 +145,32 @@ private Q_SLOTS:
                 QStringLiteral("Erreur lors de la récupération du dernier log : "));
         }));
         dialog->reject();
+    }
+
+    // No server anywhere: the search says why under its button and the dialog stays.
+    void aSearchThatFindsNothingSaysWhy()
+    {
+        QTemporaryDir folder;
+        const auto log = std::make_shared<RecordingLogRepository>();
+        // A network where no test runs a server, scanned quickly.
+        const auto discovery = std::make_shared<ServerDiscoveryRepositoryImpl>(
+            PreferenceStore::openFile(folder.filePath(QStringLiteral("preferences.ini"))),
+            std::make_shared<LocalNetworkAddresses>(QStringList{QStringLiteral("127.0.203.9")}),
+            ServerDiscoveryPacing{.batchSize = 254, .batchPause = std::chrono::milliseconds(0)});
+        ConnectivityApiServerSearchServerWidget search(
+            {.discover = std::make_shared<DiscoverServerUseCase>(discovery), .log = log});
+        QSignalSpy found(&search, &ConnectivityApiServerSearchServerWidget::found);
+        search.show();
+        QTest::mouseClick(search.findChild<QPushButton *>(QStringLiteral("searchServerButton")),
+                          Qt::LeftButton);
+        QVERIFY(search.findChild<BusyButton *>()->isBusy());
+        QVERIFY(DemoScreen::waitFor([&] { return !search.errorText().isEmpty(); }));
+        QVERIFY(!search.findChild<BusyButton *>()->isBusy());
+        QCOMPARE(search.errorText(), QStringLiteral("Exception: Server IP could not be found"));
+        QVERIFY(found.isEmpty());
+        QCOMPARE(log->entries.size(), 1);
+        QCOMPARE(log->entries.first().message,
+                 QStringLiteral("An error occurred discovering the server IP address"));
     }
 
 private:
