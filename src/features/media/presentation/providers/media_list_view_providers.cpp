@@ -7,13 +7,3 @@ const StateProvider<MediaListScrollDateHolder> &mediaListScrollDateProvider()
         [](const QString &) { return std::make_shared<MediaListScrollDateHolder>(); }};
     return provider;
 }
-
-const StateProvider<GatewayPendingMediaHolder> &gatewayPendingMediaProvider()
-{
-    static const StateProvider<GatewayPendingMediaHolder> provider{
-        .name = QStringLiteral("gatewayPendingMedia"),
-        .create = [](const QString &) { return std::make_shared<GatewayPendingMediaHolder>(); },
-        .sessionBound = true,
-        .autoDispose = true};
-    return provider;
-}

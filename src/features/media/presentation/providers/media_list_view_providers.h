@@ -4,17 +4,10 @@
 #include "core/state/value_state_holder.h"
 
 #include <QDate>
-#include <QDateTime>
-#include <QMap>
-#include <QString>
 
 #include <optional>
 
 // A day the media list of a patient is asked to show (set by the imports, cleared once shown).
 using MediaListScrollDateHolder = ValueStateHolder<std::optional<QDate>>;
-// The camera pictures the gateway is still delivering to a patient: file path → when first seen.
-// It lives while a screen of the patient keeps it, so a patient opened again starts with none.
-using GatewayPendingMediaHolder = ValueStateHolder<QMap<QString, QDateTime>>;
 
 const StateProvider<MediaListScrollDateHolder> &mediaListScrollDateProvider();
-const StateProvider<GatewayPendingMediaHolder> &gatewayPendingMediaProvider();

@@ -10,6 +10,7 @@
 #include "core/state/state_scope.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/domain/get_current_id_use_case.h"
+#include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
 #include "features/media/domain/utils/media_utils.h"

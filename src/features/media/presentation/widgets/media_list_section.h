@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/domain/entities/media_entity.h"
-#include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <QCoroTask>

@@ -5,6 +5,7 @@
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "features/home/presentation/pages/patient_detail_app_bar.h"
 #include "features/home/presentation/pages/patient_detail_page.h"
+#include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/domain/utils/media_utils.h"
 #include "features/media/presentation/providers/media_list_view_providers.h"
