@@ -13,9 +13,8 @@
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/connectivity/application/access_point_check_heartbeat_application_service.h"
 #include "features/connectivity/application/access_point_sync_manager.h"
-#include "features/gateway/application/gateway_heartbeat_controller.h"
-#include "features/gateway/application/gateway_heartbeat_sync_manager.h"
-#include "features/gateway/domain/usecases/get_gateway_info_use_case.h"
+#include "features/live_import/application/gateway_media_sync_application_service.h"
+#include "features/live_import/application/gateway_media_sync_manager.h"
 #include "features/realtime/application/api_server_web_socket_event_handler.h"
 #include "features/realtime/application/api_server_web_socket_event_manager.h"
 
@@ -41,11 +40,10 @@ BackgroundManagerStack buildBackgroundManagerStack(ServiceLocator &locator)
                   std::make_unique<ApiServerWebSocketEventManager>(
                       locator.get<ApiServerWebSocketService>(), locator.get<ApiServerWebSocketEventHandler>(),
                       locator.get<StateScope>()));
-    // Until the live import reads the gateway on its own passes, this one keeps its heartbeat.
+    // Its passes also keep the gateway's heartbeat.
     stack.install(BackgroundManagerSlot::gatewayMediaSync,
-                  std::make_unique<GatewayHeartbeatSyncManager>(locator.get<GetGatewayInfoUseCase>(),
-                                                                locator.get<GatewayHeartbeatController>(),
-                                                                locator.get<StateScope>()));
+                  std::make_unique<GatewayMediaSyncManager>(locator.get<GatewayMediaSyncApplicationService>(),
+                                                            locator.get<StateScope>()));
     stack.install(BackgroundManagerSlot::accessPointSync,
                   std::make_unique<AccessPointSyncManager>(
                       locator.get<AccessPointCheckHeartbeatApplicationService>(), locator.get<StateScope>()));

@@ -62,9 +62,15 @@
 #include "features/connectivity/application/gateway_log_file_saver.h"
 #include "features/connectivity/data/access_point_repository_impl.h"
 #include "features/connectivity/domain/usecases/is_reachable_use_case.h"
+#include "features/gateway/application/gateway_fleet_telemetry_application_service.h"
 #include "features/gateway/application/gateway_heartbeat_controller.h"
+#include "features/gateway/application/gateway_ota_application_service.h"
 #include "features/gateway/application/gateway_session_host_service.h"
+#include "features/gateway/application/providers/gateway_heartbeat_provider.h"
+#include "features/gateway/application/providers/gateway_ota_notifier.h"
 #include "features/gateway/data/datasources/gateway_remote_data_source_impl.h"
+#include "features/gateway/data/repositories/gateway_fleet_telemetry_repository_impl.h"
+#include "features/gateway/data/repositories/gateway_ota_repository_impl.h"
 #include "features/gateway/data/repositories/gateway_repository_impl.h"
 #include "features/gateway/domain/usecases/delete_camera_file_use_case.h"
 #include "features/gateway/domain/usecases/download_camera_file_use_case.h"
@@ -73,6 +79,7 @@
 #include "features/gateway/domain/usecases/get_latest_log_file_use_case.h"
 #include "features/gateway/domain/usecases/get_log_files_use_case.h"
 #include "features/home/presentation/home_page.h"
+#include "features/live_import/application/gateway_media_sync_application_service.h"
 #include "features/log/data/cloud_log_sink.h"
 #include "features/log/data/log_repository_impl.h"
 #include "features/log/domain/open_latest_log_file_use_case.h"
@@ -113,9 +120,12 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeatureAuth(locator);
     initFeatureApiServer(locator);
     initFeatureGateway(locator);
+    initFeatureGatewayUpdate(locator);
+    initFeatureGatewayTelemetry(locator);
     initFeatureConnectivity(locator);
     initFeaturePatient(locator);
     initFeatureMedia(locator);
+    initFeatureLiveImport(locator);
     initFeatureHome(locator);
     initFeatureRealtime(locator);
     co_await initExternal(locator);
@@ -320,6 +330,46 @@ void InjectionContainer::initFeatureGateway(ServiceLocator &locator)
     registerGatewayUseCase<GetLatestLogFileUseCase>(locator);
 }
 
+// The gateway's fleet telemetry. Its document client logs nothing by itself: the telemetry's
+// failures belong in the gateway log at debug level, not among the main log's errors.
+void InjectionContainer::initFeatureGatewayTelemetry(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<IGatewayFleetTelemetryRepository>([](ServiceLocator &l) {
+        return std::make_shared<GatewayFleetTelemetryRepositoryImpl>(std::make_shared<FirestoreClient>(
+            buildCloudHttpClient(nullptr), *l.get<CloudConfig>(), l.get<CloudAuthClient>()));
+    });
+    locator.registerLazySingleton<GatewayFleetTelemetryApplicationService>([](ServiceLocator &l) {
+        return std::make_shared<GatewayFleetTelemetryApplicationService>(
+            GatewayFleetTelemetryApplicationService::Collaborators{
+                .repository = l.get<IGatewayFleetTelemetryRepository>(),
+                .auth = l.get<CloudAuthClient>(),
+                .log = l.get<ILogRepository>(LogNames::gatewayLog)});
+    });
+    locator.registerLazySingleton<IGatewayTelemetryReporter>(
+        [](ServiceLocator &l) { return l.get<GatewayFleetTelemetryApplicationService>(); });
+}
+
+// The gateway's software update. Its notifier is also the media sync's update gate: one holder
+// of the update status for the whole process.
+void InjectionContainer::initFeatureGatewayUpdate(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<IGatewayOtaRepository>([](ServiceLocator &l) {
+        return std::make_shared<GatewayOtaRepositoryImpl>(
+            l.get<FirestoreClient>(), l.get<CloudStorageClient>(), l.get<IGatewayRemoteDataSource>(),
+            l.get<DeploymentSettings>()->gatewayUpdateToken);
+    });
+    locator.registerLazySingleton<GatewayOtaApplicationService>([](ServiceLocator &l) {
+        return std::make_shared<GatewayOtaApplicationService>(l.get<IGatewayOtaRepository>(),
+                                                              l.get<GetGatewayInfoUseCase>());
+    });
+    locator.registerLazySingleton<GatewayOtaNotifier>([](ServiceLocator &l) {
+        return std::make_shared<GatewayOtaNotifier>(l.get<GatewayOtaApplicationService>(),
+                                                    l.get<StateScope>()->read(gatewayHeartbeatProvider()));
+    });
+    locator.registerLazySingleton<IGatewayUpdateGate>(
+        [](ServiceLocator &l) { return l.get<GatewayOtaNotifier>(); });
+}
+
 void InjectionContainer::initFeatureConnectivity(ServiceLocator &locator)
 {
     locator.registerLazySingleton<GatewayHeartbeatController>(
@@ -432,6 +482,26 @@ void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
 }
 
 // The pages that features open across feature lines.
+void InjectionContainer::initFeatureLiveImport(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<GatewayMediaSyncApplicationService>([](ServiceLocator &l) {
+        return std::make_shared<GatewayMediaSyncApplicationService>(
+            GatewayMediaSyncApplicationService::Collaborators{
+                .session = l.get<AppSessionConfig>(),
+                .updateGate = l.get<IGatewayUpdateGate>(),
+                .currentId = l.get<GetCurrentIdUseCase>(),
+                .gateway = l.get<IGatewayRepository>(),
+                .heartbeat = l.get<GatewayHeartbeatController>(),
+                .telemetry = l.get<IGatewayTelemetryReporter>(),
+                .currentPatient = l.get<PatientCurrentController>(),
+                .serverConfig = l.get<ApiServerConfig>(),
+                .server = l.get<IApiServerRepository>(),
+                .media = l.get<MediaApplicationService>(),
+                .log = l.get<ILogRepository>(LogNames::gatewayLog),
+            });
+    });
+}
+
 void InjectionContainer::initFeatureHome(ServiceLocator &locator)
 {
     auto routes = std::make_shared<AppRoutes>();

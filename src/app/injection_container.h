@@ -22,9 +22,12 @@ private:
     static void initFeatureAuth(ServiceLocator &locator);
     static void initFeatureApiServer(ServiceLocator &locator);
     static void initFeatureGateway(ServiceLocator &locator);
+    static void initFeatureGatewayUpdate(ServiceLocator &locator);
+    static void initFeatureGatewayTelemetry(ServiceLocator &locator);
     static void initFeatureConnectivity(ServiceLocator &locator);
     static void initFeaturePatient(ServiceLocator &locator);
     static void initFeatureMedia(ServiceLocator &locator);
+    static void initFeatureLiveImport(ServiceLocator &locator);
     static void initFeatureHome(ServiceLocator &locator);
     static void initFeatureRealtime(ServiceLocator &locator);
     static void registerRealTimeChannel(ServiceLocator &locator);

@@ -4,14 +4,17 @@
 #include "firestore_store.h"
 #include "firestore_value.h"
 #include "function_router.h"
+#include "ota_release_control.h"
 #include "sim_log.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-CloudControl::CloudControl(const FirestoreStore &documents, FunctionRouter &functions)
+CloudControl::CloudControl(const FirestoreStore &documents, FunctionRouter &functions,
+                           OtaReleaseControl &releases)
     : m_documents(documents)
     , m_functions(functions)
+    , m_releases(releases)
 {}
 
 bool CloudControl::owns(const SimRequest &request)
@@ -35,6 +38,8 @@ SimResponse CloudControl::handle(const SimRequest &request)
         logTraffic(QStringLiteral("control: every scripted function answer cleared"));
         return SimResponse::noContent();
     }
+    if (path == OtaReleaseControl::route)
+        return m_releases.handle(request);
     if (path == QLatin1String("/sim/cloud/documents")) {
         if (request.method != QLatin1String("GET"))
             return ControlBody::methodNotAllowed(path, "GET");

@@ -5,13 +5,14 @@
 
 class FirestoreStore;
 class FunctionRouter;
+class OtaReleaseControl;
 
 // The cloud's control routes under /sim/cloud, for tests: script the functions' answers, read the
-// documents the client wrote and the last bodies the functions received.
+// documents the client wrote and the last bodies the functions received, publish gateway releases.
 class CloudControl
 {
 public:
-    CloudControl(const FirestoreStore &documents, FunctionRouter &functions);
+    CloudControl(const FirestoreStore &documents, FunctionRouter &functions, OtaReleaseControl &releases);
 
     static bool owns(const SimRequest &request);
     SimResponse handle(const SimRequest &request);
@@ -22,4 +23,5 @@ private:
 
     const FirestoreStore &m_documents;
     FunctionRouter &m_functions;
+    OtaReleaseControl &m_releases;
 };

@@ -22,10 +22,10 @@ public:
     // from `cloudBaseUrl`, which may differ from one run to the next. Throws std::runtime_error
     // when a file cannot be written.
     void seedObjects(const QString &bucket, const QString &feedBucket, const QString &cloudBaseUrl);
-
-private:
+    // Writes one object, replacing it; throws std::runtime_error when it cannot.
     void writeObject(const QString &bucket, const QString &objectPath, const QByteArray &bytes) const;
 
+private:
     FirestoreStore &m_documents;
     const StorageRouter &m_storage;
 };

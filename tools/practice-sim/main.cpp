@@ -15,6 +15,7 @@
 #include "gateway_log_files.h"
 #include "gateway_router.h"
 #include "gateway_server.h"
+#include "ota_release_control.h"
 #include "practice_server.h"
 #include "practice_store.h"
 #include "rendition_cache.h"
@@ -243,6 +244,15 @@ Cloud port only:
   GET  /sim/cloud/functions/<name>/last[?uid=<uid>]
       200 the last JSON body the function received (from that account);
       404 before any.
+  POST /sim/cloud/ota-releases {"releases":[{"id":"301","latestVersion":"301",
+                                "scriptStoragePath":"gateway/ota/301/update.sh",
+                                "publishedAt":"2025-01-10T08:00:00Z","releaseNotes":null,
+                                "minGatewayVersion":"201","script":"#!/bin/sh\n..."}]}
+      Replaces every record of gateway/config/ota_releases with these ("id"
+      names the document; an empty list leaves none). Every other key is a
+      field as given: "publishedAt" as a timestamp when it is RFC 3339 text,
+      texts, numbers, booleans and null as themselves. "script" (optional)
+      is written to --bucket at "scriptStoragePath". 200 {"releases":n}.
 
 Capture gateway (with --gateway <address>): the gateway ("Box") with its
 intra-oral camera, on <address>:5001, plain HTTP. Its photographs live in
@@ -545,7 +555,9 @@ int main(int argc, char **argv)
     AuthRouter auth(accounts, tokens, apiKey);
     FirestoreRouter firestore(documents, tokens);
     FunctionRouter functions(tokens);
-    CloudControl cloudControl(documents, functions);
+    const CloudSeeder cloudObjects(documents, storage);
+    OtaReleaseControl releaseControl(documents, cloudObjects, bucket);
+    CloudControl cloudControl(documents, functions, releaseControl);
     CloudServer cloud({auth, firestore, storage, functions, cloudControl}, cloudFaults);
     const QString cloudBaseUrl = QStringLiteral("http://%1:%2").arg(address.toString()).arg(cloudPort);
     if (cloudPort != 0) {

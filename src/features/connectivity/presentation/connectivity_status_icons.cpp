@@ -16,7 +16,9 @@
 #include "features/connectivity/presentation/dialogs/connectivity_api_server_dialog_widget.h"
 #include "features/connectivity/presentation/dialogs/connectivity_camera_dialog_widget.h"
 #include "features/connectivity/presentation/dialogs/connectivity_gateway_dialog_widget.h"
+#include "features/connectivity/presentation/gateway_ota_alert_widget.h"
 #include "features/gateway/application/providers/gateway_heartbeat_provider.h"
+#include "features/gateway/application/providers/gateway_ota_notifier.h"
 #include "features/gateway/domain/usecases/get_latest_log_file_use_case.h"
 #include "features/gateway/domain/usecases/get_log_files_use_case.h"
 
@@ -37,6 +39,8 @@ ConnectivityStatusIcons::Collaborators::fromLocator(ServiceLocator &locator)
         .logs = {.latest = locator.get<GetLatestLogFileUseCase>(),
                  .all = locator.get<GetLogFilesUseCase>(),
                  .saver = locator.get<GatewayLogFileSaver>()},
+        .updates = {.notifier = locator.get<GatewayOtaNotifier>(),
+                    .heartbeat = locator.get<StateScope>()->read(gatewayHeartbeatProvider())},
     };
 }
 
@@ -47,6 +51,7 @@ ConnectivityStatusIcons::ConnectivityStatusIcons(Collaborators with, QWidget *pa
     , m_accessPoint(new ConnectivityStatusIcon(QStringLiteral("accessPointStatusIcon"), this))
     , m_gateway(new ConnectivityStatusIcon(QStringLiteral("gatewayStatusIcon"), this))
     , m_camera(new ConnectivityStatusIcon(QStringLiteral("cameraStatusIcon"), this))
+    , m_updateAlert(new GatewayOtaAlertWidget(this))
 {
     setObjectName(QStringLiteral("connectivityStatusIcons"));
     auto *row = new QHBoxLayout(this);
@@ -54,6 +59,7 @@ ConnectivityStatusIcons::ConnectivityStatusIcons(Collaborators with, QWidget *pa
     row->setSpacing(2);
     for (ConnectivityStatusIcon *icon : {m_server, m_accessPoint, m_gateway, m_camera})
         row->addWidget(icon);
+    row->addWidget(m_updateAlert);
 
     StateScope &scope = *m_with.scope;
     connect(scope.read(apiServerHeartbeatProvider()).get(), &StateHolder::changed, this,
@@ -62,6 +68,12 @@ ConnectivityStatusIcons::ConnectivityStatusIcons(Collaborators with, QWidget *pa
             &ConnectivityStatusIcons::refresh);
     connect(scope.read(gatewayHeartbeatProvider()).get(), &StateHolder::changed, this,
             &ConnectivityStatusIcons::refresh);
+    const GatewayOtaNotifier *updates = m_with.updates.notifier.get();
+    connect(updates, &StateHolder::changed, this,
+            [this, updates] { m_updateAlert->showState(updates->state()); });
+    m_updateAlert->showState(updates->state());
+    connect(m_updateAlert, &GatewayOtaAlertWidget::openRequested, this,
+            [this] { GatewayOtaDialogWidget::show(this, m_with.updates); });
     auto *ticker = new QTimer(this);
     ticker->setInterval(refreshMs);
     connect(ticker, &QTimer::timeout, this, [this] {
@@ -80,7 +92,8 @@ ConnectivityStatusIcons::ConnectivityStatusIcons(Collaborators with, QWidget *pa
     });
     connect(m_gateway, &QToolButton::clicked, this, [this, &service] {
         openDialog(new ConnectivityGatewayDialogWidget(
-            service, m_with.scope->read(gatewayHeartbeatProvider())->value(), m_with.logs, this));
+            service, m_with.scope->read(gatewayHeartbeatProvider())->value(), m_with.logs, m_with.updates,
+            this));
     });
     connect(m_camera, &QToolButton::clicked, this, [this, &service] {
         openDialog(new ConnectivityCameraDialogWidget(

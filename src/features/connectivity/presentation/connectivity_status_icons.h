@@ -2,6 +2,7 @@
 
 #include "features/connectivity/presentation/dialogs/connectivity_api_server_search_server_widget.h"
 #include "features/connectivity/presentation/dialogs/connectivity_gateway_logs_widget.h"
+#include "features/connectivity/presentation/dialogs/gateway_ota_dialog_widget.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -10,13 +11,14 @@
 
 class ConnectivityService;
 class ConnectivityStatusIcon;
+class GatewayOtaAlertWidget;
 class QDialog;
 class ServiceLocator;
 class StateScope;
 
 // The row of status icons of the bottom bar: the practice server, the access point, the Box and
-// its camera. It follows their heartbeats and, every 5 s, the ageing of their last contact; a
-// click opens the peer's dialog.
+// its camera, then the alert of the Box's software update. It follows their heartbeats and, every
+// 5 s, the ageing of their last contact; a click opens the peer's dialog.
 class ConnectivityStatusIcons final : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
         std::shared_ptr<ConnectivityService> service;
         ConnectivityApiServerSearchServerWidget::Collaborators search;
         ConnectivityGatewayLogsWidget::Collaborators logs;
+        GatewayOtaDialogWidget::Collaborators updates;
 
         static Collaborators fromLocator(ServiceLocator &locator);
     };
@@ -39,6 +42,7 @@ public:
     ConnectivityStatusIcon *accessPointIcon() const { return m_accessPoint; }
     ConnectivityStatusIcon *gatewayIcon() const { return m_gateway; }
     ConnectivityStatusIcon *cameraIcon() const { return m_camera; }
+    GatewayOtaAlertWidget *updateAlert() const { return m_updateAlert; }
 
     void refresh();
 
@@ -54,4 +58,5 @@ private:
     ConnectivityStatusIcon *m_accessPoint;
     ConnectivityStatusIcon *m_gateway;
     ConnectivityStatusIcon *m_camera;
+    GatewayOtaAlertWidget *m_updateAlert;
 };

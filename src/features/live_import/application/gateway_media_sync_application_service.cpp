@@ -9,11 +9,12 @@
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/gateway/application/gateway_heartbeat_controller.h"
 #include "features/gateway/domain/camera_file_support.h"
+#include "features/gateway/domain/gateway_sync_pass_mark.h"
+#include "features/gateway/domain/i_gateway_telemetry_reporter.h"
+#include "features/gateway/domain/i_gateway_update_gate.h"
 #include "features/gateway/domain/repositories/i_gateway_repository.h"
 #include "features/live_import/domain/anonymised_key.h"
 #include "features/live_import/domain/gateway_media_upload_name.h"
-#include "features/live_import/domain/i_gateway_telemetry_reporter.h"
-#include "features/live_import/domain/i_gateway_update_gate.h"
 #include "features/media/application/media_application_service.h"
 #include "features/patient/application/patient_current_controller.h"
 
@@ -69,6 +70,8 @@ QCoro::Task<> GatewayMediaSyncApplicationService::execute(StateScope &scope)
         co_return;
     if (m_with.updateGate->installInProgress())
         co_return;
+    // Held to the end of the pass: an installation that begins meanwhile waits for it.
+    const GatewaySyncPassMark running(*m_with.updateGate);
     QString userId;
     try {
         userId = m_with.currentId->execute();

@@ -11,7 +11,6 @@ class StateScope;
 
 // The camera photographs' import: one pass, a second's pause once it has ended, the next pass.
 // A failed pass (the gateway away) is dropped without a log: it comes every second.
-// Not installed yet: the gateway heartbeat loop keeps its place until the firmware update gate exists.
 class GatewayMediaSyncManager final : public IBackgroundManager
 {
 public:

@@ -1,3 +1,6 @@
+#include "core/cloud/cloud_storage_client.h"
+#include "core/cloud/firestore_client.h"
+#include "core/di/http_client_builders.h"
 #include "core/presentation/widgets/busy_button.h"
 #include "core/services/preference_store.h"
 #include "core/services/process_launcher.h"
@@ -12,8 +15,13 @@
 #include "features/connectivity/presentation/connectivity_status_icon.h"
 #include "features/connectivity/presentation/connectivity_status_icons.h"
 #include "features/connectivity/presentation/dialogs/connectivity_gateway_dialog_widget.h"
+#include "features/connectivity/presentation/gateway_ota_alert_widget.h"
+#include "features/gateway/application/gateway_ota_application_service.h"
 #include "features/gateway/application/providers/gateway_heartbeat_provider.h"
+#include "features/gateway/application/providers/gateway_ota_notifier.h"
+#include "features/gateway/data/repositories/gateway_ota_repository_impl.h"
 #include "features/gateway/data/repositories/gateway_repository_impl.h"
+#include "features/gateway/domain/usecases/get_gateway_info_use_case.h"
 #include "features/gateway/domain/usecases/get_latest_log_file_use_case.h"
 #include "features/gateway/domain/usecases/get_log_files_use_case.h"
 #include "support/demo_screen.h"
@@ -33,6 +41,24 @@
 
 namespace {
 const QString kGatewayAddress = QStringLiteral("127.0.0.76");
+
+// The update of the Box's software without any cloud: nothing in these tests checks for updates.
+GatewayOtaDialogWidget::Collaborators offlineUpdates(StateScope &scope,
+                                                     const std::shared_ptr<GatewayRepositoryImpl> &gateway,
+                                                     const std::shared_ptr<IGatewayRemoteDataSource> &source)
+{
+    const CloudConfig noCloud;
+    auto releases = std::make_shared<GatewayOtaRepositoryImpl>(
+        std::make_shared<FirestoreClient>(buildCloudHttpClient(nullptr), noCloud, nullptr),
+        std::make_shared<CloudStorageClient>(buildCloudHttpClient(nullptr), noCloud, nullptr), source,
+        std::nullopt);
+    const auto heartbeat = scope.read(gatewayHeartbeatProvider());
+    return {.notifier = std::make_shared<GatewayOtaNotifier>(
+                std::make_shared<GatewayOtaApplicationService>(
+                    releases, std::make_shared<GetGatewayInfoUseCase>(gateway)),
+                heartbeat),
+            .heartbeat = heartbeat};
+}
 
 GatewayInfoEntity boxTwo()
 {
@@ -60,6 +86,7 @@ private Q_SLOTS:
             .logs = {.latest = std::make_shared<GetLatestLogFileUseCase>(repository),
                      .all = std::make_shared<GetLogFilesUseCase>(repository),
                      .saver = m_saver},
+            .updates = offlineUpdates(*m_scope, repository, m_gateway->source),
         });
         m_icons->show();
     }
@@ -78,6 +105,9 @@ private Q_SLOTS:
             names << icon->accessibleName();
         QCOMPARE(names, QStringList({"Serveur non connecté", "Point d'accès non connecté",
                                      "Box non connectée", "Appareil photo non connecté"}));
+        // The update alert closes the row, hidden while there is nothing to say.
+        QCOMPARE(m_icons->layout()->itemAt(m_icons->layout()->count() - 1)->widget(), m_icons->updateAlert());
+        QVERIFY(m_icons->updateAlert()->isHidden());
 
         m_scope->read(apiServerHeartbeatProvider())
             ->set(ApiServerHeartbeatStatus{"127.0.0.1", QDateTime::currentDateTime()});
@@ -117,6 +147,8 @@ private Q_SLOTS:
                  QStringLiteral("Version : 116"));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("batteryLine"))->text(),
                  QStringLiteral("Batterie : 40%"));
+        QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("checkUpdatesButton"))->accessibleName(),
+                 QStringLiteral("Vérifier les mises à jour"));
 
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("latestLogButton")),
                           Qt::LeftButton);

@@ -10,10 +10,10 @@
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/gateway/application/gateway_heartbeat_controller.h"
 #include "features/gateway/application/gateway_session_host_service.h"
+#include "features/gateway/domain/i_gateway_telemetry_reporter.h"
+#include "features/gateway/domain/i_gateway_update_gate.h"
 #include "features/gateway/domain/repositories/i_gateway_repository.h"
 #include "features/live_import/application/gateway_media_sync_application_service.h"
-#include "features/live_import/domain/i_gateway_telemetry_reporter.h"
-#include "features/live_import/domain/i_gateway_update_gate.h"
 #include "features/media/application/media_application_service.h"
 #include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/patient/application/patient_current_controller.h"
@@ -50,12 +50,23 @@ public:
     bool installing = false;
     bool outdated = false;
     QStringList versions;
+    int runningPasses = 0;
+    int passesEnded = 0;
+    // How many passes were running at each tick.
+    QList<int> runningAtTicks;
 
     bool installInProgress() const override { return installing; }
     bool handleTick(const QString &version) override
     {
         versions.append(version);
+        runningAtTicks.append(runningPasses);
         return outdated;
+    }
+    void syncPassStarted() override { ++runningPasses; }
+    void syncPassEnded() override
+    {
+        --runningPasses;
+        ++passesEnded;
     }
 };
 
@@ -560,6 +571,11 @@ void TestGatewayMediaSyncApplicationService::nothingReachesTheGatewayInDemoModeO
     QCOMPARE(gatewayFiles(), QStringList{picture});
     QCOMPARE(logged(QStringLiteral("Media sync blocked due to outdated Gateway version")), m_gate->outdated);
     QCOMPARE(m_gate->versions, m_gate->outdated ? QStringList{QStringLiteral("116")} : QStringList());
+    // A pass that talks to the gateway is marked as running on the gate from start to end, so that
+    // an installation can wait for it.
+    QCOMPARE(m_gate->runningAtTicks, m_gate->outdated ? QList<int>{1} : QList<int>());
+    QCOMPARE(m_gate->passesEnded, m_gate->outdated ? 1 : 0);
+    QCOMPARE(m_gate->runningPasses, 0);
     sl().get<AppSessionConfig>()->setDataMode(AppDataMode::live);
 }
 

@@ -1,10 +1,12 @@
 #include "features/connectivity/presentation/dialogs/connectivity_gateway_dialog_widget.h"
 
 #include "features/connectivity/application/connectivity_service.h"
+#include "features/connectivity/presentation/dialogs/connectivity_gateway_check_updates_widget.h"
 
 ConnectivityGatewayDialogWidget::ConnectivityGatewayDialogWidget(
     const ConnectivityService &service, const std::optional<GatewayHeartbeatStatus> &status,
-    ConnectivityGatewayLogsWidget::Collaborators logs, QWidget *parent)
+    ConnectivityGatewayLogsWidget::Collaborators logs, GatewayOtaDialogWidget::Collaborators updates,
+    QWidget *parent)
     : ConnectivityDialog(QStringLiteral("connectivityGatewayDialog"), AppIcons::dns, QStringLiteral("Box"),
                          parent)
 {
@@ -25,4 +27,5 @@ ConnectivityGatewayDialogWidget::ConnectivityGatewayDialogWidget(
         QStringLiteral("Batterie : ") +
             ConnectivityService::batteryPercentLabel(node.batteryPercent()).value_or(QStringLiteral("—")));
     addWidget(new ConnectivityGatewayLogsWidget(std::move(logs), this));
+    addWidget(new ConnectivityGatewayCheckUpdatesWidget(std::move(updates), this));
 }

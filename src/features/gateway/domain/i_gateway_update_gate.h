@@ -13,4 +13,9 @@ public:
     // Told the version the gateway reports at each import pass; true when that version must not be
     // used for imports.
     virtual bool handleTick(const QString &version) = 0;
+
+    // An import pass began and will talk to the gateway until it ends: an installation must not
+    // send its script meanwhile. Passes say both, in pairs (see GatewaySyncPassMark).
+    virtual void syncPassStarted() = 0;
+    virtual void syncPassEnded() = 0;
 };
