@@ -185,6 +185,8 @@ SimResponse GatewayRouter::update(const SimRequest &request)
     m_device.recordUpdate(request.body.size());
     logTraffic(QStringLiteral("gateway: update of %1 bytes received (not run by the simulator)")
                    .arg(request.body.size()));
+    if (m_updateAccepted)
+        m_updateAccepted(request.body);
     return SimResponse::json(200,
                              QJsonObject{{QStringLiteral("message"), QStringLiteral("Update received")}});
 }

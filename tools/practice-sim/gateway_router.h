@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class GatewayDevice;
@@ -20,6 +21,11 @@ class GatewayRouter
 public:
     // Without `updateToken` every update is refused, as on a gateway that was given none.
     GatewayRouter(GatewayDevice &device, GatewayLogFiles &logs, std::optional<QByteArray> updateToken);
+    // Called with each script the gateway accepted (by default nothing more happens).
+    void whenUpdateAccepted(std::function<void(const QByteArray &)> react)
+    {
+        m_updateAccepted = std::move(react);
+    }
 
     SimResponse handle(const SimRequest &request);
 
@@ -56,6 +62,7 @@ private:
     static SimResponse noRoute(const SimRequest &request);
 
     GatewayDevice &m_device;
+    std::function<void(const QByteArray &)> m_updateAccepted;
     GatewayLogFiles &m_logs;
     const std::optional<QByteArray> m_updateToken;
     const QList<Route> m_routes;

@@ -15,6 +15,7 @@
 #include "gateway_log_files.h"
 #include "gateway_router.h"
 #include "gateway_server.h"
+#include "gateway_update_applier.h"
 #include "ota_release_control.h"
 #include "practice_server.h"
 #include "practice_store.h"
@@ -406,6 +407,11 @@ int main(int argc, char **argv)
         QStringLiteral("Also play the capture gateway on this address, port %1; must be in 127.0.0.0/8.")
             .arg(GatewayServer::port),
         QStringLiteral("address"));
+    const QCommandLineOption gatewayApplyUpdatesOption(
+        QStringLiteral("gateway-apply-updates"),
+        QStringLiteral("The gateway restarts after an accepted update (off for 3 s) and comes back with the "
+                       "version of the published release whose script it received (its old version for "
+                       "any other script). The script is compared, never run."));
     const QCommandLineOption gatewayTokenOption(
         QStringLiteral("gateway-token"),
         QStringLiteral("Token the gateway's update route wants in X-Gateway-Token (printable ASCII); "
@@ -420,7 +426,8 @@ int main(int argc, char **argv)
         QStringLiteral("Start with a gateway log file named \"%1\".").arg(GatewayLogFiles::evilFileName));
     parser.addOptions({listenOption, dataOption, seedOption, portOption, quietOption, cloudPortOption,
                        accountsOption, apiKeyOption, tokenLifetimeOption, bucketOption, feedBucketOption,
-                       gatewayOption, gatewayTokenOption, gatewayNoReleaseOption, gatewayEvilLogOption});
+                       gatewayOption, gatewayTokenOption, gatewayNoReleaseOption, gatewayEvilLogOption,
+                       gatewayApplyUpdatesOption});
     parser.process(app);
 
     const auto usageError = [](const QString &message) {
@@ -444,9 +451,9 @@ int main(int argc, char **argv)
             QStringLiteral("--gateway must be an IPv4 address in 127.0.0.0/8 (loopback only), got \"%1\"")
                 .arg(parser.value(gatewayOption)));
     if (!playsGateway && (parser.isSet(gatewayTokenOption) || parser.isSet(gatewayNoReleaseOption) ||
-                          parser.isSet(gatewayEvilLogOption)))
-        return usageError(
-            QStringLiteral("--gateway-token, --gateway-no-release and --gateway-evil-log need --gateway"));
+                          parser.isSet(gatewayEvilLogOption) || parser.isSet(gatewayApplyUpdatesOption)))
+        return usageError(QStringLiteral("--gateway-token, --gateway-no-release, --gateway-evil-log and "
+                                         "--gateway-apply-updates need --gateway"));
     const QString gatewayToken = parser.isSet(gatewayTokenOption)
                                      ? parser.value(gatewayTokenOption)
                                      : qEnvironmentVariable(kGatewayTokenVariable);
@@ -556,6 +563,10 @@ int main(int argc, char **argv)
     FirestoreRouter firestore(documents, tokens);
     FunctionRouter functions(tokens);
     const CloudSeeder cloudObjects(documents, storage);
+    GatewayUpdateApplier updateApplier(documents, storage, bucket, gatewayDevice, gateway);
+    if (parser.isSet(gatewayApplyUpdatesOption))
+        gatewayRouter.whenUpdateAccepted(
+            [&updateApplier](const QByteArray &script) { updateApplier.apply(script); });
     OtaReleaseControl releaseControl(documents, cloudObjects, bucket);
     CloudControl cloudControl(documents, functions, releaseControl);
     CloudServer cloud({auth, firestore, storage, functions, cloudControl}, cloudFaults);

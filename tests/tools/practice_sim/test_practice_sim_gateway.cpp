@@ -85,6 +85,7 @@ private Q_SLOTS:
     void acceptsAnUpdateOnlyWithItsToken();
     void vanishesWhenSwitchedOffAndAnswersAgainWhenOn();
     void startsAsAnOldGatewayWithAnUnsafeLogFromItsFlags();
+    void restartsIntoThePublishedVersionWhoseScriptItReceived();
 
 private:
     void start(const QStringList &gatewayArguments = {QStringLiteral("--gateway-token"),
@@ -146,7 +147,9 @@ void TestPracticeSimGateway::start(const QStringList &gatewayArguments, const QB
     while (ready.size() < 2) {
         QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine() || m_process.state() != QProcess::Running, kWaitMs);
         QVERIFY2(m_process.canReadLine(), m_process.readAllStandardError().constData());
-        ready.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (!line.startsWith(QLatin1String("practice-sim: cloud on"))) // when a test turns the cloud on
+            ready.append(line);
     }
     QCOMPARE(
         ready,
@@ -454,3 +457,37 @@ void TestPracticeSimGateway::startsAsAnOldGatewayWithAnUnsafeLogFromItsFlags()
 VELTARO_TEST_MAIN(TestPracticeSimGateway)
 
 #include "test_practice_sim_gateway.moc"
+
+void TestPracticeSimGateway::restartsIntoThePublishedVersionWhoseScriptItReceived()
+{
+    start({QStringLiteral("--gateway-token"), QString::fromLatin1(kToken),
+           QStringLiteral("--gateway-apply-updates"), QStringLiteral("--cloud-port"),
+           QStringLiteral("42776")});
+    const QByteArray script = QByteArrayLiteral("#!/bin/sh\necho 117\n");
+    const QJsonObject release{
+        {QStringLiteral("id"), QStringLiteral("117")},
+        {QStringLiteral("latestVersion"), QStringLiteral("117")},
+        {QStringLiteral("scriptStoragePath"), QStringLiteral("gateway/ota/117/update.sh")},
+        {QStringLiteral("publishedAt"), QStringLiteral("2026-12-01T08:00:00Z")},
+        {QStringLiteral("script"), QString::fromUtf8(script)}};
+    QCOMPARE(call(kAddress, 42776, "POST", QStringLiteral("/sim/cloud/ota-releases"),
+                  QJsonDocument(QJsonObject{{QStringLiteral("releases"), QJsonArray{release}}}).toJson())
+                 .status,
+             200);
+
+    // Another script: it goes away and comes back on its old version.
+    QCOMPARE(
+        gateway("POST", QStringLiteral("/gateway/update"), QByteArrayLiteral("#!/bin/sh\n"), kToken).status,
+        200);
+    QTRY_COMPARE_WITH_TIMEOUT(gateway("GET", QStringLiteral("/gateway/info")).status, 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(gateway("GET", QStringLiteral("/gateway/info")).status, 200, kWaitMs);
+    QCOMPARE(gateway("GET", QStringLiteral("/gateway/info")).json()[u"gateway"][u"version"].toString(),
+             QStringLiteral("116"));
+
+    // The published script: the new version.
+    QCOMPARE(gateway("POST", QStringLiteral("/gateway/update"), script, kToken).status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(gateway("GET", QStringLiteral("/gateway/info")).status, 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(gateway("GET", QStringLiteral("/gateway/info")).status, 200, kWaitMs);
+    QCOMPARE(gateway("GET", QStringLiteral("/gateway/info")).json()[u"gateway"][u"version"].toString(),
+             QStringLiteral("117"));
+}
