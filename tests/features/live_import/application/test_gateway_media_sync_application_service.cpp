@@ -20,6 +20,7 @@
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "support/await_task.h"
 #include "support/isolated_user_folders.h"
+#include "support/practice_gateway_controls.h"
 #include "support/practice_registry.h"
 
 #include <QDeadlineTimer>
@@ -77,14 +78,6 @@ public:
     void reportIfNeeded(const GatewayInfoEntity &info) override { reported.append(info); }
 };
 
-QStringList fullPaths(const QJsonArray &files)
-{
-    QStringList paths;
-    for (const QJsonValue &file : files)
-        paths.append(file[u"fullPath"].toString());
-    return paths;
-}
-
 } // namespace
 
 class TestGatewayMediaSyncApplicationService : public QObject
@@ -109,14 +102,12 @@ private Q_SLOTS:
     void nothingReachesTheGatewayInDemoModeOrWhileUpdatesBlock();
 
 private:
-    struct Answer
-    {
-        int status = 0;
-        QByteArray body;
-        QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-    };
+    using Answer = PracticeGatewayControls::Answer;
 
-    Answer call(const QByteArray &method, const QString &url, const QJsonObject &body = {});
+    Answer call(const QByteArray &method, const QString &url, const QJsonObject &body = {})
+    {
+        return m_controls->call(method, url, body);
+    }
     QString practiceUrl(const QString &path) const
     {
         return QStringLiteral("http://%1:32768%2").arg(m_sim->address(), path);
@@ -130,19 +121,14 @@ private:
         return call("POST", practiceUrl(QStringLiteral("/sim/gateway/") + route), body).status == 200;
     }
     // The camera takes pictures; their paths.
-    QStringList takePictures(const QJsonObject &body = {})
-    {
-        const Answer taken = call("POST", practiceUrl(QStringLiteral("/sim/gateway/pictures")), body);
-        return taken.status == 200 ? fullPaths(taken.json()[u"files"].toArray()) : QStringList();
-    }
+    QStringList takePictures(const QJsonObject &body = {}) { return m_controls->takePictures(body); }
     QString takePicture(const QJsonObject &body = {}) { return takePictures(body).value(0); }
-    QStringList gatewayFiles()
-    {
-        return fullPaths(
-            call("GET", practiceUrl(QStringLiteral("/sim/gateway/state"))).json()[u"files"].toArray());
-    }
+    QStringList gatewayFiles() { return m_controls->gatewayFiles(); }
     // The ids (uploaded names) of the patient's pictures on the practice server, with their types.
-    QMap<QString, QString> serverMedia(const PatientEntity &patient);
+    QMap<QString, QString> serverMedia(const PatientEntity &patient)
+    {
+        return m_controls->serverMedia(patient.id());
+    }
     // "METHOD target" of each gateway request since the test began, control routes left out.
     QStringList gatewayRequests();
     int uploadsTo(const PatientEntity &patient);
@@ -169,6 +155,7 @@ private:
     }
 
     std::unique_ptr<PracticeSimProcess> m_sim;
+    std::unique_ptr<PracticeGatewayControls> m_controls;
     std::shared_ptr<RecordingLogRepository> m_log = std::make_shared<RecordingLogRepository>();
     std::shared_ptr<RecordingLogRepository> m_gatewayLog;
     std::shared_ptr<TestUpdateGate> m_gate;
@@ -176,17 +163,16 @@ private:
     std::shared_ptr<GatewayMediaSyncApplicationService> m_service;
     StateScope *m_scope = nullptr;
     QList<PatientEntity> m_patients;
-    QNetworkAccessManager m_network;
     qsizetype m_logStart = 0;
     int m_marks = 0;
 };
 
 void TestGatewayMediaSyncApplicationService::initTestCase()
 {
-    m_network.setProxy(QNetworkProxy::NoProxy);
     m_sim = std::make_unique<PracticeSimProcess>(PracticeSimProcess::Seed::sample, kNetwork,
                                                  QStringList{QStringLiteral("--gateway"), kGatewayAddress});
     QVERIFY2(m_sim->isRunning(), qPrintable(m_sim->errorText()));
+    m_controls = std::make_unique<PracticeGatewayControls>(*m_sim, kGatewayAddress, kUserId);
     QVERIFY(fillPracticeRegistry(*m_sim, m_log));
     sl().get<GatewaySessionHostService>()->setHostOverride(kGatewayAddress);
     m_scope = sl().get<StateScope>().get();
@@ -222,37 +208,6 @@ void TestGatewayMediaSyncApplicationService::init()
                                                           .log = m_gatewayLog});
     gatewayRequests(); // lets the lines of earlier tests arrive
     m_logStart = m_sim->requestLog().size();
-}
-
-TestGatewayMediaSyncApplicationService::Answer
-TestGatewayMediaSyncApplicationService::call(const QByteArray &method, const QString &url,
-                                             const QJsonObject &body)
-{
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(kWaitMs);
-    const QByteArray bytes =
-        method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QNetworkReply *const reply = m_network.sendCustomRequest(request, method, bytes);
-    QEventLoop loop;
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
-    reply->deleteLater();
-    return answer;
-}
-
-QMap<QString, QString> TestGatewayMediaSyncApplicationService::serverMedia(const PatientEntity &patient)
-{
-    const QString path = QStringLiteral("/api/users/%1/patients/%2/medias?deviceId=sim-test")
-                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(kUserId)),
-                                  QString::fromLatin1(QUrl::toPercentEncoding(patient.id())));
-    QMap<QString, QString> media;
-    for (const QJsonValue &record : call("GET", practiceUrl(path)).json()[u"media"].toArray())
-        media.insert(record[u"id"].toString(), record[u"mimeType"].toString());
-    return media;
 }
 
 QStringList TestGatewayMediaSyncApplicationService::gatewayRequests()
