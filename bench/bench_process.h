@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // A benchmark runs offscreen unless told otherwise, with its per-user folders in `home` so that
 // it never reads or fills the folders of whoever runs it. Called before the application exists.
@@ -28,4 +31,23 @@ inline qint64 residentKilobytes()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// Runs the event loop (not a busy loop: the measurements share this thread) until `condition`
+// holds or the time is up.
+template <typename Condition> bool waitUntil(Condition condition, int milliseconds)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() >= milliseconds)
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return condition();
 }

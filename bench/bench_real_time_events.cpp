@@ -119,25 +119,6 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Runs the event loop (not a busy loop: the measurements share this thread) until `condition`
-// holds or the time is up.
-template <typename Condition> bool waitUntil(Condition condition, int milliseconds)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() >= milliseconds)
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
-    return condition();
-}
-
 // A control call to the simulator; none when it did not answer within 30 s.
 std::optional<QJsonObject> simCall(const QByteArray &method, const QString &url, const QJsonObject &body = {})
 {

@@ -18,6 +18,7 @@ namespace {
 const QString kPagePath = QStringLiteral("/sim/gateway");
 const QString kStatePath = QStringLiteral("/sim/gateway/state");
 constexpr int kMaxPicturesPerCall = 100;
+constexpr qint64 kMaxPictureBytes = 64 * 1024 * 1024;
 
 // A control body that cannot be applied; answered 400 with its text.
 class InvalidField : public std::runtime_error
@@ -94,7 +95,7 @@ QList<GatewayControl::Action> GatewayControl::actions()
          &GatewayControl::changeCamera},
         {QStringLiteral("/sim/gateway/pictures"),
          {QStringLiteral("count"), QStringLiteral("mimeType"), QStringLiteral("fileName"),
-          QStringLiteral("timestamp")},
+          QStringLiteral("timestamp"), QStringLiteral("size")},
          &GatewayControl::takePictures},
         {QStringLiteral("/sim/gateway/power"), {QStringLiteral("on")}, &GatewayControl::switchPower},
         {QStringLiteral("/sim/gateway/release-route"),
@@ -206,7 +207,14 @@ SimResponse GatewayControl::takePictures(const QJsonObject &body)
         (!body.value(QStringLiteral("count")).isDouble() || count < 1 || count > kMaxPicturesPerCall))
         throw InvalidField(
             QStringLiteral("\"count\" must be a number from 1 to %1").arg(kMaxPicturesPerCall));
-    GatewayDevice::Shot shot{std::nullopt, QStringLiteral("image/jpeg"), {}};
+    GatewayDevice::Shot shot{std::nullopt, QStringLiteral("image/jpeg"), {}, std::nullopt};
+    if (body.contains(QStringLiteral("size"))) {
+        const QJsonValue size = body.value(QStringLiteral("size"));
+        if (!size.isDouble() || size.toDouble() < 1 || size.toDouble() > double(kMaxPictureBytes))
+            throw InvalidField(
+                QStringLiteral("\"size\" must be a number of bytes from 1 to %1").arg(kMaxPictureBytes));
+        shot.size = static_cast<qint64>(size.toDouble());
+    }
     if (body.contains(QStringLiteral("mimeType")))
         shot.mimeType = readTextOrNull(body, QStringLiteral("mimeType"));
     if (body.contains(QStringLiteral("fileName"))) {

@@ -2,6 +2,7 @@
 
 #include "camera_picture.h"
 #include "gateway_log_files.h"
+#include "jpeg_encoding.h"
 
 #include <algorithm>
 
@@ -95,8 +96,10 @@ CameraFile GatewayDevice::takePicture(const Shot &shot)
 
     const CameraPicture::Format format =
         isPng(shot, fileName) ? CameraPicture::Format::png : CameraPicture::Format::jpeg;
-    const CameraFile taken{fullPath, shot.mimeType, shot.takenAt.toMSecsSinceEpoch(),
-                           CameraPicture::paint(shot.takenAt, fileName, format)};
+    QByteArray bytes = CameraPicture::paint(shot.takenAt, fileName, format);
+    if (shot.size && format == CameraPicture::Format::jpeg)
+        bytes = JpegEncoding::padTo(std::move(bytes), *shot.size);
+    const CameraFile taken{fullPath, shot.mimeType, shot.takenAt.toMSecsSinceEpoch(), std::move(bytes)};
     m_files.append(taken);
     m_journal.append(QStringLiteral("INFO"), QStringLiteral("camera"),
                      QStringLiteral("%1 captured, %2 bytes").arg(fileName).arg(taken.bytes.size()));

@@ -43,6 +43,8 @@ public:
         std::optional<QString> fileName;
         std::optional<QString> mimeType;
         QDateTime takenAt;
+        // A JPEG grown to this many bytes (see JpegEncoding::padTo); a PNG stays as drawn.
+        std::optional<qint64> size;
     };
 
     struct UpdateTally

@@ -298,14 +298,16 @@ said otherwise; 400 INVALID_BODY, 409 CONFLICT when the device cannot:
                               /gateway/info),"files" (as /camera/files),
                               "updates":{"received","lastBytes"}}
   POST /sim/gateway/pictures  {"count":1,"mimeType":"image/jpeg","fileName":"X.JPG",
-                               "timestamp":ms}, all optional
+                               "timestamp":ms,"size":bytes}, all optional
       The camera takes "count" pictures (1 to 100, default 1): images drawn now,
       JPEG (PNG when "mimeType" is image/png, or is null and the name ends in
       .png), dated now unless "timestamp" is given, named
       /DCIM/100CAMERA/IMG_0001.JPG, IMG_0002.JPG, ... (.PNG for image/png).
       "mimeType" null: the file has none. "fileName": that name instead, in the
-      same folder, one picture. Answers 200 {"files":[the new records]}; 409
-      without a camera or when the name is taken.
+      same folder, one picture. "size" (up to 67108864): each JPEG padded with
+      comment segments to that many bytes (3 more at worst), still a valid JPEG;
+      a PNG or a bigger picture stays as drawn. Answers 200 {"files":[the new
+      records]}; 409 without a camera or when the name is taken.
   POST /sim/gateway/camera    {"attached":true,"name":"...","batteryPercent":50,
                                "capabilities":{"events","uilock","capturetarget"}}
       "attached" true attaches the standard camera (when none is) before the

@@ -314,6 +314,24 @@ void TestPracticeSimGateway::servesThePicturesTakenUntilTheyAreDeleted()
     QCOMPARE(noPath.status, 400);
     QVERIFY(isGatewayError(noPath));
 
+    // Pictures as heavy as a camera's: padded to the size asked for, still decoding as drawn; a
+    // size below the drawn picture's leaves it as it is.
+    const QList<QPair<QByteArray, qint64>> sizes = {{R"({"count":2,"size":6000000})", 6000000},
+                                                    {R"({"size":1})", -1}};
+    for (const auto &[body, expected] : sizes) {
+        const QJsonArray heavy = control(QStringLiteral("pictures"), body).json()[u"files"].toArray();
+        QVERIFY(!heavy.isEmpty());
+        for (const QJsonValue &file : heavy) {
+            const QByteArray bytes =
+                gateway("GET", QStringLiteral("/camera/file/download") + query(file[u"fullPath"].toString()))
+                    .body;
+            QCOMPARE(bytes.size(), file[u"size"].toInteger());
+            QVERIFY(expected < 0 ? bytes.size() < 6000000 : bytes.size() == expected);
+            QCOMPARE(QImage::fromData(bytes, "JPEG").size(), QSize(1280, 960));
+        }
+    }
+    QCOMPARE(control(QStringLiteral("pictures"), R"({"size":0})").status, 400);
+
     // The files belong to the camera: detached, it takes none and the gateway lists none.
     QCOMPARE(control(QStringLiteral("camera"), R"({"attached":false})").status, 200);
     QCOMPARE(cameraFiles().size(), 0);
