@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/managers/i_background_manager.h"
 #include "core/presentation/managers/background_manager_slot.h"
-#include "core/presentation/managers/i_background_manager.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/managers/i_background_manager.h"
+#include "core/managers/i_background_manager.h"
 #include "core/utils/paced_loop.h"
 
 #include <chrono>

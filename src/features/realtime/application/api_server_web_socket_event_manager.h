@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/presentation/managers/i_background_manager.h"
+#include "core/managers/i_background_manager.h"
 #include "features/api_server/domain/entities/web_socket_event_entity.h"
 
 #include <QMetaObject>

@@ -66,7 +66,7 @@ private Q_SLOTS:
             return ApiServerWebSocketHeartbeatStatus{"127.0.0.1", kNow.addSecs(-age)};
         };
         const auto accessPoint = [](qint64 age) {
-            return AccessPointHeartbeatStatus{"10.0.0.9", kNow.addSecs(-age)};
+            return AccessPointHeartbeatStatus{"127.0.0.209", kNow.addSecs(-age)};
         };
         const auto row = [](const char *name, const ConnectivityDisplayInfo &info, const char *expected) {
             QTest::newRow(name) << info << QString::fromUtf8(expected);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         row("channel never", service.getApiServerWebSocketDisplayInfo(std::nullopt, kNow),
             "red 2 | Temps réel non connecté | - | - -");
         row("access point fresh", service.getAccessPointDisplayInfo(accessPoint(1), kNow),
-            "green 3 | Point d'accès connecté | 10.0.0.9 | - -");
+            "green 3 | Point d'accès connecté | 127.0.0.209 | - -");
         row("access point stale", service.getAccessPointDisplayInfo(accessPoint(7200), kNow),
             "orange 4 | Point d'accès déconnecté | (vu il y a 2 heures) | - -");
         row("access point never", service.getAccessPointDisplayInfo(std::nullopt, kNow),

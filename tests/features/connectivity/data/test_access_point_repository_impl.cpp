@@ -46,11 +46,11 @@ private Q_SLOTS:
     void argumentsFollowThePlatform()
     {
 #ifdef Q_OS_WIN
-        const QStringList expected{"-n", "1", "-w", "2000", "10.0.0.9"};
+        const QStringList expected{"-n", "1", "-w", "2000", "127.0.0.209"};
 #else
-        const QStringList expected{"-c", "1", "-W", "2", "10.0.0.9"};
+        const QStringList expected{"-c", "1", "-W", "2", "127.0.0.209"};
 #endif
-        QCOMPARE(AccessPointRepositoryImpl::pingArguments(QStringLiteral("10.0.0.9")), expected);
+        QCOMPARE(AccessPointRepositoryImpl::pingArguments(QStringLiteral("127.0.0.209")), expected);
     }
 };
 

@@ -13,18 +13,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<std::optional<QString>>("hostOverride");
         QTest::addColumn<QString>("host");
-        QTest::newRow("no override: the deployment's host") << std::optional<QString>() << u"192.168.20.50"_s;
-        QTest::newRow("override") << std::optional(u"10.0.0.7"_s) << u"10.0.0.7"_s;
-        QTest::newRow("override with blanks around") << std::optional(u" 10.0.0.7\t"_s) << u"10.0.0.7"_s;
-        QTest::newRow("blanks only: the deployment's host") << std::optional(u" \t "_s) << u"192.168.20.50"_s;
-        QTest::newRow("empty: the deployment's host") << std::optional(QString()) << u"192.168.20.50"_s;
+        QTest::newRow("no override: the deployment's host") << std::optional<QString>() << u"127.0.0.250"_s;
+        QTest::newRow("override") << std::optional(u"127.0.0.207"_s) << u"127.0.0.207"_s;
+        QTest::newRow("override with blanks around")
+            << std::optional(u" 127.0.0.207\t"_s) << u"127.0.0.207"_s;
+        QTest::newRow("blanks only: the deployment's host") << std::optional(u" \t "_s) << u"127.0.0.250"_s;
+        QTest::newRow("empty: the deployment's host") << std::optional(QString()) << u"127.0.0.250"_s;
     }
 
     void effectiveHost()
     {
         QFETCH(std::optional<QString>, hostOverride);
         QFETCH(QString, host);
-        GatewaySessionHostService service(u"192.168.20.50"_s);
+        GatewaySessionHostService service(u"127.0.0.250"_s);
         service.setHostOverride(hostOverride);
         QCOMPARE(service.hostOverride(), hostOverride);
         QCOMPARE(service.effectiveHost(), host);
@@ -33,9 +34,9 @@ private Q_SLOTS:
 
     void routesGoUnderTheBaseUrl()
     {
-        const GatewaySessionHostService service(u"192.168.20.50"_s);
+        const GatewaySessionHostService service(u"127.0.0.250"_s);
         QCOMPARE(service.baseUrl().resolved(QUrl(u"gateway/info"_s)).toString(),
-                 u"http://192.168.20.50:5001/gateway/info"_s);
+                 u"http://127.0.0.250:5001/gateway/info"_s);
     }
 };
 

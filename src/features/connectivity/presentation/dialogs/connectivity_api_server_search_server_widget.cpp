@@ -6,6 +6,7 @@
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/busy_button.h"
+#include "core/presentation/widgets/error_label.h"
 #include "core/utils/app_exception.h"
 #include "features/api_server/domain/api_server_config.h"
 #include "features/api_server/domain/repositories/i_api_server_repository.h"
@@ -21,7 +22,7 @@ ConnectivityApiServerSearchServerWidget::ConnectivityApiServerSearchServerWidget
     , m_with(std::move(with))
     , m_button(new BusyButton(QStringLiteral("Rechercher à nouveau le serveur"), AppThemeData::primaryColor(),
                               this))
-    , m_error(new QLabel(this))
+    , m_error(new ErrorLabel({}, this))
 {
     setObjectName(QStringLiteral("connectivitySearchServer"));
     m_button->setObjectName(QStringLiteral("searchServerButton"));
@@ -29,10 +30,6 @@ ConnectivityApiServerSearchServerWidget::ConnectivityApiServerSearchServerWidget
     m_button->setAccessibleName(QStringLiteral("Rechercher à nouveau le serveur"));
     m_button->setFlat(true);
     m_error->setObjectName(QStringLiteral("searchServerError"));
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::errorColor().name()));
-    m_error->hide();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
     column->addWidget(m_button, 0, Qt::AlignLeft);
@@ -72,8 +69,7 @@ QCoro::Task<> ConnectivityApiServerSearchServerWidget::search()
         with.log->logException(QStringLiteral("An error occurred discovering the server IP address"),
                                failure);
         if (self) {
-            self->m_error->setText(ErrorDisplayHelper().getErrorMessage(failure));
-            self->m_error->show();
+            self->m_error->showMessage(ErrorDisplayHelper().getErrorMessage(failure));
         }
     }
     if (self)

@@ -11,7 +11,7 @@ class BusyButton;
 class DiscoverServerUseCase;
 class IApiServerRepository;
 class ILogRepository;
-class QLabel;
+class ErrorLabel;
 
 // "Rechercher à nouveau le serveur": finds the practice server on the network again, checks that
 // it answers and keeps its address. Success is told by a notice and `found`; failure stays in red
@@ -40,5 +40,5 @@ private:
 
     Collaborators m_with;
     BusyButton *m_button;
-    QLabel *m_error;
+    ErrorLabel *m_error;
 };

@@ -90,7 +90,7 @@ private Q_SLOTS:
              uR"({"camera":null,"gateway":{"batteryPercent":57,"name":"Box","version":null}})"_s);
         info(
             "unknown keys ignored",
-            R"({"uptime": 12, "gateway": {"name": "Box", "ip": "10.0.0.7"}, "camera": {"name": null, "usb": 2}})",
+            R"({"uptime": 12, "gateway": {"name": "Box", "ip": "127.0.0.207"}, "camera": {"name": null, "usb": 2}})",
             uR"({"camera":{"capabilities":null,"name":null},)"_s + nodeText + u"}"_s);
         // Numbers are JSON numbers on both sides, as in every record of the client.
         info("battery written as text refused", R"({"gateway": {"name": "Box", "batteryPercent": "57"}})",
