@@ -2,15 +2,12 @@
 
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
-#include "core/presentation/widgets/error_toast.h"
-#include "core/presentation/widgets/information_toast.h"
 #include "core/presentation/widgets/toast_host.h"
 #include "core/state/state_scope.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "support/await_task.h"
 #include "support/loopback_deployment_settings.h"
-
-#include <QLabel>
+#include "support/toast_texts.h"
 
 bool DemoScreen::start()
 {
@@ -45,17 +42,5 @@ void DemoScreen::screenshot(QWidget *widget, const QString &name)
 
 QStringList DemoScreen::toastTexts() const
 {
-    QStringList texts;
-    QList<QWidget *> toasts;
-    for (InformationToast *toast : m_navigator->findChildren<InformationToast *>())
-        toasts.append(toast);
-    for (ErrorToast *toast : m_navigator->findChildren<ErrorToast *>())
-        toasts.append(toast);
-    for (const QWidget *toast : std::as_const(toasts)) {
-        for (const QLabel *label : toast->findChildren<QLabel *>()) {
-            if (!label->text().isEmpty())
-                texts.append(label->text());
-        }
-    }
-    return texts;
+    return ::toastTexts(m_navigator.get());
 }

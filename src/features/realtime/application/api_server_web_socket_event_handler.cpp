@@ -6,10 +6,13 @@
 #include "core/state/state_scope.h"
 #include "core/utils/uri_component.h"
 #include "features/auth/domain/get_current_id_use_case.h"
+#include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
+#include "features/media/application/providers/slideshow_state_providers.h"
 #include "features/media/domain/mappers/media_model_to_entity_mapper.h"
 #include "features/media/domain/media_constants.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
+#include "features/media/domain/utils/slideshow_positions.h"
 #include "features/patient/application/patient_current_controller.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "features/patient/domain/mappers/patient_model_to_entity_mapper.h"
@@ -228,6 +231,7 @@ void ApiServerWebSocketEventHandler::onMediaUploaded(const WebSocketEventEntity 
     }
     try {
         list->addMedia(media);
+        followUpload(patient.id(), list->state().value(), media.id(), scope);
         notify([&] {
             m_with.feedback->showThumbnailNotice(
                 {displayName(patient), QStringLiteral("Photo ajoutée au patient"), thumbnail, std::nullopt});
@@ -298,9 +302,12 @@ void ApiServerWebSocketEventHandler::onMediaDeleted(const WebSocketEventEntity &
             if (!found && decodedId != mediaId)
                 found = findMedia(list->state().value(), decodedId);
         }
-        if (found)
+        if (found) {
+            const int deletedIndex = int(list->state().value().indexOf(*found));
             list->removeMedia(*found);
-        else if (isCurrent)
+            if (isCurrent)
+                followDeletion(patient.id(), deletedIndex, int(list->state().value().size()), scope);
+        } else if (isCurrent)
             m_with.log->logWarning(
                 prefix +
                 QStringLiteral("Media with id %1 (decoded: %2) not found in local list for patient %3")
@@ -320,6 +327,52 @@ void ApiServerWebSocketEventHandler::onMediaDeleted(const WebSocketEventEntity &
     } catch (const std::exception &failure) {
         m_with.log->logException(prefix + QStringLiteral("Error in media_deleted"), failure);
     }
+}
+
+std::shared_ptr<ISlideshowPageController>
+ApiServerWebSocketEventHandler::attachedSlideshow(const QString &patientId, StateScope &scope) const
+{
+    const auto holder = scope.peek(slideshowPageControllerProvider());
+    std::shared_ptr<ISlideshowPageController> controller = holder ? holder->value() : nullptr;
+    return controller && controller->isAttached() && controller->patientId() == patientId ? controller
+                                                                                          : nullptr;
+}
+
+int ApiServerWebSocketEventHandler::pendingCount(const QString &patientId, StateScope &scope) const
+{
+    const auto pending = scope.peek(gatewayPendingMediaProvider(), patientId);
+    return pending ? int(pending->value().size()) : 0;
+}
+
+void ApiServerWebSocketEventHandler::followUpload(const QString &patientId, const QList<MediaEntity> &updated,
+                                                  const QString &mediaId, StateScope &scope) const
+{
+    const std::shared_ptr<ISlideshowPageController> slideshow = attachedSlideshow(patientId, scope);
+    if (!slideshow)
+        return;
+    const auto index = scope.read(slideshowCurrentIndexStateProvider());
+    if (const std::optional<int> next = SlideshowPositions::afterUpload(
+            index->value(), pendingCount(patientId, scope), updated, mediaId)) {
+        index->set(*next);
+        slideshow->animateToPage(*next);
+    }
+}
+
+void ApiServerWebSocketEventHandler::followDeletion(const QString &patientId, int deletedIndex, int remaining,
+                                                    StateScope &scope) const
+{
+    const std::shared_ptr<ISlideshowPageController> slideshow = attachedSlideshow(patientId, scope);
+    if (!slideshow)
+        return;
+    const auto index = scope.read(slideshowCurrentIndexStateProvider());
+    const std::optional<int> next = SlideshowPositions::afterDeletion(
+        index->value(), pendingCount(patientId, scope), deletedIndex, remaining);
+    if (!next) {
+        slideshow->closeSlideshow();
+        return;
+    }
+    index->set(*next);
+    slideshow->animateToPage(*next);
 }
 
 std::shared_ptr<PatientListNotifier>

@@ -15,6 +15,7 @@ class DeviceIdService;
 class GetCurrentIdUseCase;
 class GetMediaUrlUseCase;
 class ILogRepository;
+class ISlideshowPageController;
 class IWebSocketEventFeedback;
 class MediaListNotifier;
 class PatientListNotifier;
@@ -23,7 +24,8 @@ class PictureLoader;
 class StateScope;
 
 // Applies one change made on another workstation to what this one shows: the patient list, the
-// open patient and the patients' picture lists, and tells the user who changed what.
+// open patient, the patients' picture lists and the open patient's slideshow, and tells the user
+// who changed what.
 class ApiServerWebSocketEventHandler
 {
 public:
@@ -66,6 +68,15 @@ private:
     // The patient's picture list when it is loaded; none while loading, failed or never read.
     std::shared_ptr<MediaListNotifier> readyMediaList(const QString &patientId, StateScope &scope) const;
     QUrl thumbnailUrl(const MediaEntity &media, const QString &patientId) const;
+    // The slideshow of the patient when one is on screen.
+    std::shared_ptr<ISlideshowPageController> attachedSlideshow(const QString &patientId,
+                                                                StateScope &scope) const;
+    int pendingCount(const QString &patientId, StateScope &scope) const;
+    // A picture that arrives is shown when the user is looking at a picture.
+    void followUpload(const QString &patientId, const QList<MediaEntity> &updated, const QString &mediaId,
+                      StateScope &scope) const;
+    // The user stays on the picture they were looking at; a slideshow with nothing left closes.
+    void followDeletion(const QString &patientId, int deletedIndex, int remaining, StateScope &scope) const;
     void forgetRenditions(const MediaEntity &media, const QString &patientId) const;
     // A failure to show feedback is logged and never stops the handling.
     void notify(const std::function<void()> &show) const;

@@ -5,7 +5,10 @@
 #include "core/utils/iso_date_time.h"
 #include "features/api_server/domain/entities/web_socket_event_entity.h"
 #include "features/auth/domain/get_current_id_use_case.h"
+#include "features/media/application/i_slideshow_page_controller.h"
+#include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
+#include "features/media/application/providers/slideshow_state_providers.h"
 #include "features/media/domain/mappers/media_model_to_entity_mapper.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
 #include "features/patient/application/patient_current_controller.h"
@@ -69,6 +72,32 @@ public:
             whileDialogOpen();
         shown.append(QStringLiteral("dialog closed"));
     }
+};
+
+// The page position of a slideshow on screen, as the slideshow itself would publish it.
+class RecordingSlideshow final : public ISlideshowPageController
+{
+public:
+    explicit RecordingSlideshow(QString patient)
+        : patient(std::move(patient))
+    {}
+
+    QString patient;
+    bool attached = true;
+    int page = 0;
+    QList<int> animatedTo;
+    bool closed = false;
+
+    bool isAttached() const override { return attached; }
+    QString patientId() const override { return patient; }
+    int currentPage() const override { return page; }
+    void animateToPage(int next) override
+    {
+        page = next;
+        animatedTo.append(next);
+    }
+    void jumpToPage(int next) override { page = next; }
+    void closeSlideshow() override { closed = true; }
 };
 
 // What the handler may change; compared before and after an event that must change nothing.
@@ -276,6 +305,26 @@ private Q_SLOTS:
         m_handler.reset();
         m_scope.reset();
     }
+
+    // A slideshow of the open patient at `current`, with `pending` camera pictures on their way
+    // (kept while the returned holder lives).
+    std::pair<std::shared_ptr<RecordingSlideshow>, std::shared_ptr<GatewayPendingMediaHolder>>
+    openSlideshow(const PatientEntity &patient, int current, int pending, bool attached)
+    {
+        auto slideshow = std::make_shared<RecordingSlideshow>(patient.id());
+        slideshow->attached = attached;
+        slideshow->page = current;
+        m_scope->read(slideshowPageControllerProvider())->set(slideshow);
+        m_scope->read(slideshowCurrentIndexStateProvider())->set(current);
+        auto onTheirWay = m_scope->read(gatewayPendingMediaProvider(), patient.id());
+        QMap<QString, QDateTime> files;
+        for (int i = 0; i < pending; ++i)
+            files.insert(QStringLiteral("/dcim/%1.jpg").arg(i), QDateTime::currentDateTime());
+        onTheirWay->set(files);
+        return {slideshow, onTheirWay};
+    }
+
+    int slideshowIndex() { return m_scope->read(slideshowCurrentIndexStateProvider())->value(); }
 
     void onlyOtherWorkstationsChangesApply_data()
     {
@@ -813,6 +862,81 @@ private Q_SLOTS:
         QCOMPARE(notice.subMessage, pictureDeletedText);
         QCOMPARE(notice.thumbnailUrl, thumbnailOf(*picture, other.id()));
         QCOMPARE(notice.patientToOpen, other);
+    }
+
+    // The slideshow follows a picture added elsewhere when the user looks at a picture.
+    void mediaUploadedMovesTheSlideshow_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("on position 3, two pending, the new one sorted first") << 3 << true << 2;
+        QTest::newRow("on a camera picture") << 1 << true << 1;
+        QTest::newRow("slideshow closed") << 3 << false << 3;
+    }
+    void mediaUploadedMovesTheSlideshow()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, attached);
+        QFETCH(int, expected);
+        const auto patients = loadedPatients();
+        QVERIFY(patients);
+        const PatientEntity open = patients->state().value().first();
+        currentPatient().setCurrentPatient(open, *m_scope);
+        QVERIFY(loadedMedia(open.id()));
+        const auto [slideshow, pending] = openSlideshow(open, current, 2, attached);
+
+        WebSocketEventEntity event = eventOf(WebSocketEventType::mediaUploaded, modelOf(open));
+        MediaModel newest = uploadedModel();
+        newest.mediaDate = IsoDateTime::toText(QDateTime::currentDateTimeUtc());
+        event.media = newest;
+        QVERIFY(handle(event));
+
+        QCOMPARE(m_scope->read(mediaListNotifierProvider(), open.id())->state().value().first().id(),
+                 newest.id);
+        QCOMPARE(slideshowIndex(), expected);
+        QCOMPARE(slideshow->animatedTo, expected == current ? QList<int>() : QList<int>{expected});
+        QVERIFY(!slideshow->closed);
+    }
+
+    void mediaDeletedMovesTheSlideshow_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("before the current one") << 3 << 1 << 5 << 0 << 2 << false;
+        QTest::newRow("the current one, the last of the list") << 5 << 1 << 5 << 4 << 4 << false;
+        QTest::newRow("the last remaining medium") << 0 << 0 << 1 << 0 << 0 << true;
+    }
+    void mediaDeletedMovesTheSlideshow()
+    {
+        QFETCH(int, current);
+        QFETCH(int, pending);
+        QFETCH(int, remaining);
+        QFETCH(int, deleted);
+        QFETCH(int, expected);
+        QFETCH(bool, closed);
+        const auto patients = loadedPatients();
+        QVERIFY(patients);
+        const PatientEntity open = patients->state().value().first();
+        currentPatient().setCurrentPatient(open, *m_scope);
+        const auto media = loadedMedia(open.id());
+        QVERIFY(media && media->state().value().size() >= remaining);
+        while (media->state().value().size() > remaining)
+            media->removeMedia(media->state().value().last());
+        const auto [slideshow, onTheirWay] = openSlideshow(open, current, pending, true);
+
+        WebSocketEventEntity event = eventOf(WebSocketEventType::mediaDeleted, modelOf(open));
+        event.mediaId = media->state().value().at(deleted).id();
+        QVERIFY(handle(event));
+
+        QCOMPARE(media->state().value().size(), remaining - 1);
+        QCOMPARE(slideshow->closed, closed);
+        QCOMPARE(slideshowIndex(), expected);
+        QCOMPARE(slideshow->animatedTo, closed ? QList<int>() : QList<int>{expected});
     }
 };
 

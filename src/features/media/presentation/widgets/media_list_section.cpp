@@ -12,14 +12,17 @@
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
+#include "features/media/application/providers/slideshow_state_providers.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
 #include "features/media/domain/utils/media_utils.h"
 #include "features/media/presentation/controllers/media_controller.h"
+#include "features/media/presentation/pages/slideshow_page.h"
 #include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_calendar.h"
 #include "features/media/presentation/widgets/media_grid_view.h"
 #include "features/media/presentation/widgets/media_image_error_dialog.h"
+#include "features/media/presentation/widgets/media_image_variant_menu.h"
 #include "features/media/presentation/widgets/media_list_drop_zone.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 
@@ -34,7 +37,6 @@
 namespace {
 
 const QString copiedText = QStringLiteral("Copié dans le presse-papier");
-const QString slideshowNotice = QStringLiteral("Le diaporama sera bientôt disponible.");
 
 enum class TileChoice
 {
@@ -42,13 +44,6 @@ enum class TileChoice
     copy,
     download,
     remove
-};
-
-enum class VariantChoice
-{
-    none,
-    raw,
-    preview
 };
 
 // A menu with one action per choice, in the order of the choices after "none".
@@ -73,15 +68,6 @@ ChoiceMenu<TileChoice> tileMenu(QWidget *parent)
     menu->addSeparator();
     QAction *remove = menu->addDestructiveAction(QStringLiteral("Supprimer"));
     return {menu, {copy, download, remove}};
-}
-
-ChoiceMenu<VariantChoice> variantMenu(QWidget *parent)
-{
-    auto *menu = new AppMenu(parent);
-    menu->setObjectName(QStringLiteral("mediaVariantMenu"));
-    QAction *raw = menu->addAction(QStringLiteral("Image d'origine"));
-    QAction *preview = menu->addAction(QStringLiteral("Image optimisée"));
-    return {menu, {raw, preview}};
 }
 
 template <typename Choice> QCoro::Task<Choice> ask(ChoiceMenu<Choice> menu, QPoint position)
@@ -326,7 +312,21 @@ void MediaListSection::onMediaClicked(const MediaEntity &media)
         details->open();
         return;
     }
-    SnackbarController::showMessageSnackbar(this, slideshowNotice);
+    openSlideshow(media);
+}
+
+void MediaListSection::openSlideshow(const MediaEntity &media)
+{
+    Navigator *navigator = Navigator::root();
+    const QList<MediaEntity> medias = m_list->state().valueOr({});
+    const auto found = std::find_if(medias.cbegin(), medias.cend(),
+                                    [&](const MediaEntity &listed) { return listed.id() == media.id(); });
+    if (!navigator || found == medias.cend())
+        return;
+    // The pending camera pictures come first in the slideshow.
+    const int index = int(m_pending->value().size()) + int(found - medias.cbegin());
+    m_scope.read(slideshowCurrentIndexStateProvider())->set(index);
+    navigator->push(new SlideshowPage(livePatient(), index));
 }
 
 PatientEntity MediaListSection::livePatient() const
@@ -346,18 +346,19 @@ QCoro::Task<> MediaListSection::openMenu(MediaEntity media, QPoint position)
             co_await controller->deleteMediaWithConfirmation(this, media, livePatient(), m_scope);
             co_return;
         }
-        const VariantChoice variant = co_await ask(variantMenu(this), position);
-        if (!self || variant == VariantChoice::none)
+        const std::optional<MediaImageVariant> variant =
+            co_await MediaImageVariantMenu::choose(this, position);
+        if (!self || !variant)
             co_return;
         const QString userId = sl().get<GetCurrentIdUseCase>()->execute();
         if (choice == TileChoice::copy) {
-            if (variant == VariantChoice::raw)
+            if (*variant == MediaImageVariant::raw)
                 co_await controller->copyMediaRaw(this, media, m_patient.id(), userId);
             else
                 co_await controller->copyMediaPreview(this, media, m_patient.id(), userId);
             if (self)
                 SnackbarController::showMessageSnackbar(self, copiedText);
-        } else if (variant == VariantChoice::raw) {
+        } else if (*variant == MediaImageVariant::raw) {
             co_await controller->downloadMediaRaw(media, m_patient.id(), userId);
         } else {
             co_await controller->downloadMediaPreview(media, m_patient.id(), userId);

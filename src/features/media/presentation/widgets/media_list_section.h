@@ -21,7 +21,8 @@ class StateScope;
 
 // The body of a patient's page: its pictures by day (with the pending camera pictures), or a
 // loading, error or empty view; on a wide window the month calendar beside them, and the
-// comparison tray under it. Files dropped on the pictures or on the empty view are imported.
+// comparison tray under it. Files dropped on the pictures or on the empty view are imported; a
+// click on a picture opens the slideshow there.
 class MediaListSection final : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ private:
     void updateSelection();
     void placeCalendar();
     void onMediaClicked(const MediaEntity &media);
+    // At the clicked picture, behind the camera pictures still on their way.
+    void openSlideshow(const MediaEntity &media);
     void takeScrollDate();
     void showPendingDay();
     QCoro::Task<> openMenu(MediaEntity media, QPoint position);
