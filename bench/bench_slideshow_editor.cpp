@@ -149,7 +149,8 @@ public:
 
         std::printf("%d pictures of %d x %d (%.1f MB each), %d rounds, medians\n", int(m_bytes.size()),
                     cameraSize.width(), cameraSize.height(), m_bytes.first().size() / 1e6, m_rounds);
-        QList<double> open, openRef, next, nextRef, editorOpen, editorOpenRef, save, saveRef, upload;
+        QList<double> open, openAloneMs, openRef, next, nextRef, editorOpen, editorOpenRef, save, saveRef,
+            upload;
         QList<bool> nextAtHand;
         for (int round = 0; round < m_rounds; ++round) {
             forgetPictures();
@@ -161,6 +162,7 @@ public:
             nextRef.append(nextReference());
             m_navigator->pop();
             waitClose([&] { return m_navigator->depth() == 1; });
+            openAloneMs.append(openAlone());
 
             const auto [opened, saved, uploaded] = editAndSave();
             editorOpen.append(opened);
@@ -173,6 +175,8 @@ public:
         std::printf("slideshow open, to the sharp preview: %8.1f ms   reference (GET + decode at view size) "
                     "%8.1f ms   ratio %.2f\n",
                     median(open), median(openRef), median(open) / median(openRef));
+        std::printf("  the page alone, without the fade:  %8.1f ms   ratio %.2f\n", median(openAloneMs),
+                    median(openAloneMs) / median(openRef));
         std::printf("next picture, key to painted:        %8.2f ms   reference (one fitted draw)           "
                     "%8.2f ms   ratio %.2f   %s\n",
                     median(next), median(nextRef), median(next) / median(nextRef),
@@ -207,6 +211,13 @@ private:
         list->startFirstLoad();
         waitClose([&] { return list->state().hasData(); });
         m_medias = list->state().value();
+        // The server makes its renditions on first demand; both sides of each comparison find
+        // them made.
+        QNetworkAccessManager network;
+        for (const MediaEntity &media : std::as_const(m_medias)) {
+            httpGet(network, url(media, true));
+            httpGet(network, url(media, false));
+        }
         return m_medias.size() == 3;
     }
 
@@ -239,6 +250,9 @@ private:
 
     double openSlideshow()
     {
+        // The page alone was a window of its own: the keys go to the active window.
+        m_navigator->activateWindow();
+        QApplication::setActiveWindow(m_navigator.get());
         QElapsedTimer clock;
         clock.start();
         m_navigator->push(new SlideshowPage(*m_patient, 0));
@@ -248,6 +262,23 @@ private:
         });
         pageView()->repaint();
         m_box = pageView()->previewBox();
+        return elapsedMs(clock);
+    }
+
+    // The same page on its own, without the navigator's fade sharing the window's thread.
+    double openAlone()
+    {
+        forgetPictures();
+        QElapsedTimer clock;
+        clock.start();
+        SlideshowPage page(*m_patient, 0);
+        page.resize(m_navigator->size());
+        page.show();
+        waitClose([&] {
+            SlideshowSectionData *data = page.section()->data();
+            return data && data->pageView()->pageState() == SlideshowPageView::PageState::ready;
+        });
+        page.section()->data()->pageView()->repaint();
         return elapsedMs(clock);
     }
 
@@ -267,6 +298,8 @@ private:
         const auto loader = sl().get<PictureLoader>();
         const QString nextUrl = url(m_medias[1], true);
         waitClose([&] { return loader->cached(nextUrl, m_box).has_value(); }, 20000);
+        // The view takes the decoded picture on its next pass of the event loop.
+        waitClose([] { return false; }, 50);
         SlideshowPageView *view = pageView();
         QElapsedTimer clock;
         clock.start();

@@ -182,13 +182,20 @@ void SlideshowPageView::requestPictures()
     if (box.isEmpty())
         return; // no size yet: the whole picture would be decoded for nothing
     QList<Request> requests;
-    if (const std::optional<MediaEntity> media = mediaAt(m_page)) {
-        const Renditions urls = m_renditions(*media);
-        requests << Request{urls.preview, box} << Request{urls.preview, QSize()}
-                 << Request{urls.thumbnail, box};
+    const std::optional<MediaEntity> current = mediaAt(m_page);
+    // The loader serves the newest requests first, and the neighbours' decoding would share the
+    // cores with the picture the user waits for: they are asked for once it has come.
+    bool currentSettled = true;
+    if (current) {
+        const Renditions urls = m_renditions(*current);
+        requests << Request{urls.thumbnail, box} << Request{urls.preview, box};
+        currentSettled = stateOf(m_page) != PageState::loading;
+        if (currentSettled)
+            requests << Request{urls.preview, QSize()};
     }
     for (const int neighbour : {m_page + 1, m_page - 1}) {
-        if (const std::optional<MediaEntity> media = mediaAt(neighbour))
+        const std::optional<MediaEntity> media = currentSettled ? mediaAt(neighbour) : std::nullopt;
+        if (media)
             requests << Request{m_renditions(*media).preview, box};
     }
     // The page the view fades from stays until it has gone.
@@ -226,8 +233,10 @@ SlideshowPageView::PageState SlideshowPageView::stateOf(int page) const
 void SlideshowPageView::onSettled(const QString &url)
 {
     const std::optional<MediaEntity> media = mediaAt(m_page);
-    if (media && url == m_renditions(*media).preview && !m_pictureShown &&
-        stateOf(m_page) == PageState::ready) {
+    const bool currentPreview = media && url == m_renditions(*media).preview;
+    if (currentPreview)
+        requestPictures(); // the neighbours' turn
+    if (currentPreview && !m_pictureShown && stateOf(m_page) == PageState::ready) {
         m_pictureShown = true;
         // Already fading in with the whole page: no second fade.
         if (!isMoving()) {
