@@ -95,6 +95,19 @@ SlideshowPageView::SlideshowPageView(std::shared_ptr<PictureLoader> loader,
 
 void SlideshowPageView::setItems(const QList<MediaEntity> &medias, int pendingCount)
 {
+    // A picture retouched (here or on another workstation) keeps its id and its addresses: the
+    // decoded copies held here are the old picture and must be had again.
+    QHash<QString, MediaEntity> before;
+    for (const MediaEntity &media : std::as_const(m_medias))
+        before.insert(media.id(), media);
+    QStringList changed;
+    for (const MediaEntity &media : medias) {
+        const auto old = before.constFind(media.id());
+        if (old != before.constEnd() && !(*old == media)) {
+            const Renditions urls = m_renditions(media);
+            changed << urls.preview << urls.thumbnail;
+        }
+    }
     m_medias = medias;
     m_pendingCount = pendingCount;
     // The page faded from may hold another item now.
@@ -108,6 +121,11 @@ void SlideshowPageView::setItems(const QList<MediaEntity> &medias, int pendingCo
     m_pageMediaId = media ? media->id() : QString();
     if (another)
         resetZoom();
+    if (!changed.isEmpty()) {
+        m_cache->reload(changed);
+        if (!another)
+            startPicture();
+    }
     requestPictures();
     if (another) {
         startPicture();

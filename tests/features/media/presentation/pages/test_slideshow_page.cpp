@@ -6,10 +6,12 @@
 #include "core/state/state_scope.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/home/presentation/pages/patient_detail_page.h"
+#include "features/media/application/media_application_service.h"
 #include "features/media/application/providers/gateway_pending_media_provider.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/application/providers/slideshow_state_providers.h"
 #include "features/media/domain/usecases/get_media_url_use_case.h"
+#include "features/media/domain/usecases/load_media_image_bytes_use_case.h"
 #include "features/media/presentation/pages/slideshow_page.h"
 #include "features/media/presentation/widgets/delete_media_dialog.h"
 #include "features/media/presentation/widgets/media_grid_view.h"
@@ -23,8 +25,10 @@
 #include "features/media/presentation/widgets/slideshow_thumbnail_strip.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
+#include "support/await_task.h"
 #include "support/demo_screen.h"
 #include "support/isolated_user_folders.h"
+#include "support/picture_fixtures.h"
 #include "support/practice_registry.h"
 #include "support/practice_sim_process.h"
 #include "support/recording_log_repository.h"
@@ -129,6 +133,19 @@ private:
     QString previewUrl(const PatientEntity &patient, const MediaEntity &media) const
     {
         return sl().get<GetMediaUrlUseCase>()->getPreviewUrl(media, patient.id(), user());
+    }
+
+    // What the editing page does on saving: the edited picture replaces the media's, then the
+    // stored renditions are forgotten, before the screens have had their turn.
+    QCoro::Task<> retouch(QByteArray bytes, MediaEntity media, PatientEntity patient)
+    {
+        const QString userId = user();
+        co_await sl().get<MediaApplicationService>()->uploadEditedMedia(bytes, media, patient, scope(),
+                                                                        userId);
+        const auto urls = sl().get<GetMediaUrlUseCase>();
+        const auto pictures = sl().get<LoadMediaImageBytesUseCase>();
+        pictures->evict(urls->getPreviewUrl(media, patient.id(), userId));
+        pictures->evict(urls->getThumbnailUrl(media, patient.id(), userId));
     }
 
     // Pops pages down to the first one, one fade after the other.
@@ -371,6 +388,29 @@ private Q_SLOTS:
         pages->retryButton()->click();
         QVERIFY(DemoScreen::waitFor([&] { return pages->pageState() == PageState::ready; }));
         QVERIFY(!pages->retryButton()->isVisible());
+    }
+
+    // A picture retouched while it is shown keeps its id and addresses: the page shows the new
+    // picture, not the one it had decoded.
+    void aRetouchedPictureIsShownAnew()
+    {
+        const PatientEntity patient = patientsByPictureCount().at(4);
+        const MediaEntity media = mediasOf(patient).first();
+        SlideshowPage *slideshow = clickPicture(openPatientPage(patient), media);
+        QVERIFY(slideshow);
+        SlideshowPageView *pages = data(slideshow)->pageView();
+        QVERIFY(DemoScreen::waitFor(
+            [&] { return pages->pageState() == PageState::ready && !pages->isMoving(); }));
+        const auto middle = [pages] {
+            const QImage shot = pages->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+        };
+        QVERIFY(!nearColour(middle(), Qt::magenta, 40));
+
+        QImage edited(800, 600, QImage::Format_RGB32);
+        edited.fill(Qt::magenta);
+        QVERIFY(awaitTask(retouch(jpegOf(edited), media, patient)).succeeded());
+        QVERIFY(DemoScreen::waitFor([&] { return nearColour(middle(), Qt::magenta, 40); }));
     }
 
     // Deleting from the slideshow: the last of several leaves the new last; the only one closes
