@@ -94,7 +94,9 @@
 #include "features/media/domain/usecases/upload_edited_media_use_case.h"
 #include "features/media/domain/usecases/upload_media_use_case.h"
 #include "features/media/presentation/controllers/media_controller.h"
+#include "features/media/presentation/services/comparison_export_service.h"
 #include "features/media/presentation/services/media_clipboard_service.h"
+#include "features/media/presentation/services/mobile_media_service.h"
 #include "features/patient/application/patient_application_service.h"
 #include "features/patient/application/patient_current_controller.h"
 #include "features/patient/application/patient_local_update_service.h"
@@ -455,6 +457,12 @@ void InjectionContainer::initFeatureMedia(ServiceLocator &locator)
     });
     locator.registerLazySingleton<MediaClipboardService>(
         [](ServiceLocator &) { return std::make_shared<MediaClipboardService>(); });
+    locator.registerLazySingleton<MobileMediaService>(
+        [](ServiceLocator &l) { return std::make_shared<MobileMediaService>(l.get<IFileDialogService>()); });
+    locator.registerLazySingleton<ComparisonExportService>([](ServiceLocator &l) {
+        return std::make_shared<ComparisonExportService>(l.get<IFileDialogService>(),
+                                                         l.get<MediaClipboardService>());
+    });
     locator.registerFactory<MediaController>([](ServiceLocator &l) {
         // The delete dialog shows the picture's thumbnail through the shared picture loader.
         MediaController::ThumbnailFactory thumbnail = [&l](const MediaEntity &media, const QString &patientId,

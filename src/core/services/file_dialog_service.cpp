@@ -43,26 +43,56 @@ QFileDialog *newDirectoryDialog(const QString &title)
     return dialog;
 }
 
+QFileDialog *newOpenFilesDialog(const QString &title, const QStringList &extensions)
+{
+    QFileDialog *dialog = newDialog(title);
+    dialog->setObjectName(QStringLiteral("openFilesDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    QStringList patterns;
+    for (const QString &extension : extensions) {
+        // Case matters on Linux file systems: cameras write "IMG_0001.JPG".
+        patterns << QStringLiteral("*.") + extension.toLower() << QStringLiteral("*.") + extension.toUpper();
+    }
+    dialog->setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty())
+        dialog->setDirectory(pictures);
+    return dialog;
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QString>> FileDialogService::saveFilePath(QString title, QString proposedFileName)
 {
-    return chosenPath(newSaveDialog(title, proposedFileName));
+    return firstChosenPath(newSaveDialog(title, proposedFileName));
 }
 
 QCoro::Task<std::optional<QString>> FileDialogService::directoryPath(QString title)
 {
-    return chosenPath(newDirectoryDialog(title));
+    return firstChosenPath(newDirectoryDialog(title));
 }
 
-QCoro::Task<std::optional<QString>> FileDialogService::chosenPath(QFileDialog *dialog)
+QCoro::Task<std::optional<QStringList>> FileDialogService::openFilePaths(QString title,
+                                                                         QStringList extensions)
+{
+    return chosenPaths(newOpenFilesDialog(title, extensions));
+}
+
+QCoro::Task<std::optional<QString>> FileDialogService::firstChosenPath(QFileDialog *dialog)
+{
+    const std::optional<QStringList> paths = co_await chosenPaths(dialog);
+    co_return paths ? std::optional(paths->constFirst()) : std::nullopt;
+}
+
+QCoro::Task<std::optional<QStringList>> FileDialogService::chosenPaths(QFileDialog *dialog)
 {
     const QPointer<QFileDialog> guard(dialog);
     const int result = co_await DialogAwaiter::open(dialog);
-    std::optional<QString> path;
+    std::optional<QStringList> paths;
     if (guard && result == QDialog::Accepted && !guard->selectedFiles().isEmpty())
-        path = guard->selectedFiles().constFirst();
+        paths = guard->selectedFiles();
     if (guard)
         guard->deleteLater();
-    co_return path;
+    co_return paths;
 }

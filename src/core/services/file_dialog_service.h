@@ -10,9 +10,11 @@ class FileDialogService final : public IFileDialogService
 public:
     QCoro::Task<std::optional<QString>> saveFilePath(QString title, QString proposedFileName) override;
     QCoro::Task<std::optional<QString>> directoryPath(QString title) override;
+    QCoro::Task<std::optional<QStringList>> openFilePaths(QString title, QStringList extensions) override;
 
 private:
-    // The first selected path once the dialog is accepted; nothing when rejected or destroyed
-    // with its window.
-    static QCoro::Task<std::optional<QString>> chosenPath(QFileDialog *dialog);
+    // The selected paths once the dialog is accepted; nothing when rejected or destroyed with its
+    // window.
+    static QCoro::Task<std::optional<QStringList>> chosenPaths(QFileDialog *dialog);
+    static QCoro::Task<std::optional<QString>> firstChosenPath(QFileDialog *dialog);
 };

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,4 +18,7 @@ public:
     virtual QCoro::Task<std::optional<QString>> saveFilePath(QString title, QString proposedFileName) = 0;
     // An existing folder the user chose.
     virtual QCoro::Task<std::optional<QString>> directoryPath(QString title) = 0;
+    // Existing files the user chose, several at once, offered by these extensions ("jpg"); nothing
+    // when cancelled or none was chosen.
+    virtual QCoro::Task<std::optional<QStringList>> openFilePaths(QString title, QStringList extensions) = 0;
 };

@@ -157,6 +157,8 @@ const char *fileName(AppIcons::Name name)
         return "text_fields";
     case AppIcons::undo:
         return "undo";
+    case AppIcons::uploadFile:
+        return "upload_file";
     case AppIcons::wifi:
         return "wifi";
     case AppIcons::wifiOff:

@@ -86,6 +86,7 @@ public:
         textFields,
         tune,
         undo,
+        uploadFile,
         wifi,
         wifiOff,
         zoomIn

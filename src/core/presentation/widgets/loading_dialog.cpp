@@ -3,16 +3,14 @@
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/progress_ring.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
 LoadingDialog::LoadingDialog(const QString &text, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : UnclosableDialog(parent)
 {
     setObjectName(QStringLiteral("loadingDialog"));
     setAccessibleName(text);
-    setModal(true);
     auto *label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("loadingText"));
     label->setTextFormat(Qt::PlainText);
@@ -23,24 +21,4 @@ LoadingDialog::LoadingDialog(const QString &text, QWidget *parent)
     row->addWidget(new ProgressRing(28, AppThemeData::primaryColor(), this));
     row->addWidget(label, 1);
     setWindowTitle(text);
-}
-
-void LoadingDialog::finish()
-{
-    m_finishing = true;
-    accept();
-}
-
-void LoadingDialog::reject()
-{
-    if (m_finishing)
-        QDialog::reject();
-}
-
-void LoadingDialog::closeEvent(QCloseEvent *event)
-{
-    if (m_finishing)
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
 }

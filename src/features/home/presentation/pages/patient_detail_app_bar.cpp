@@ -13,6 +13,7 @@
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/presentation/controllers/media_controller.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
+#include "features/media/presentation/widgets/media_import_progress_dialog.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "features/patient/presentation/controllers/patient_controller.h"
 #include "features/patient/presentation/dialogs/patient_name_dialog.h"
@@ -27,8 +28,6 @@
 #include <QToolButton>
 
 namespace {
-
-const QString importNotice = QStringLiteral("L'importation de médias sera bientôt disponible.");
 
 QString userId()
 {
@@ -82,8 +81,9 @@ PatientDetailAppBar::PatientDetailAppBar(PatientEntity patient, StateScope &scop
               [this] { run([this] { return editPatient(); }); });
     addNormal(AppIcons::deleteIcon, QStringLiteral("Supprimer le patient"),
               [this] { run([this] { return deletePatient(); }); });
-    addNormal(AppIcons::addPhoto, QStringLiteral("Importer des médias"),
-              [this] { SnackbarController::showMessageSnackbar(this, importNotice); });
+    addNormal(AppIcons::addPhoto, QStringLiteral("Importer des médias"), [this] {
+        run([this] { return MediaImportProgressDialog::showImportFlow(this, livePatient(), m_scope); });
+    });
 
     auto *selecting = new QWidget(m_actions);
     auto *selectingRow = new QHBoxLayout(selecting);

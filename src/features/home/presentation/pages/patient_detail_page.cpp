@@ -9,6 +9,7 @@
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/home/presentation/pages/patient_detail_app_bar.h"
 #include "features/home/presentation/widgets/info_bottom_bar.h"
+#include "features/media/application/providers/media_comparison_notifier.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_list_section.h"
@@ -116,6 +117,7 @@ void PatientDetailPage::leave()
         selection->clearSelection();
         selection->toggleSelectionMode();
     }
+    m_scope.read(mediaComparisonProvider())->clear();
     if (currentPage() != this)
         return; // not (or not yet) the current one: nothing to hand back
     // A patient page opened over another one hands the current patient back to the page below:

@@ -161,6 +161,7 @@ MediaController::MediaController(std::shared_ptr<DownloadMediaRawUseCase> downlo
     , m_log(std::move(log))
     , m_currentId(std::move(currentId))
     , m_thumbnailFactory(std::move(thumbnailFactory))
+    , m_importer(m_mediaService)
 {}
 
 QCoro::Task<bool> MediaController::downloadMediaPreview(MediaEntity media, QString patientId, QString userId)
@@ -364,4 +365,28 @@ QCoro::Task<> MediaController::uploadEditedMedia(QByteArray bytes, MediaEntity m
 {
     const auto keepAlive = weak_from_this().lock();
     co_await m_mediaService->uploadEditedMedia(bytes, media, patient, scope, userId);
+}
+
+QCoro::Task<MediaImportResult> MediaController::importMediaFromFiles(QStringList paths,
+                                                                     MediaFileImporter::Progress onProgress,
+                                                                     PatientEntity patient, StateScope &scope,
+                                                                     QString userId, std::stop_token stop)
+{
+    const auto keepAlive = weak_from_this().lock();
+    co_return co_await m_importer.importFiles(std::move(paths), std::move(onProgress), std::move(patient),
+                                              scope, std::move(userId), std::move(stop));
+}
+
+QCoro::Task<MediaImportResult>
+MediaController::importMediaFromPlatformFiles(QList<PickedMediaFile> files, PatientEntity patient,
+                                              StateScope &scope, QString userId,
+                                              MediaFileImporter::Progress onProgress, std::stop_token stop)
+{
+    QStringList paths;
+    for (const PickedMediaFile &file : files) {
+        if (file.path() && !file.path()->isEmpty())
+            paths.append(*file.path());
+    }
+    return importMediaFromFiles(std::move(paths), std::move(onProgress), std::move(patient), scope,
+                                std::move(userId), std::move(stop));
 }

@@ -2,6 +2,9 @@
 
 #include "features/media/domain/entities/media_entity.h"
 #include "features/media/domain/entities/media_image_variant.h"
+#include "features/media/domain/entities/media_import_result.h"
+#include "features/media/domain/entities/picked_media_file.h"
+#include "features/media/presentation/controllers/media_file_importer.h"
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <QByteArray>
@@ -12,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 class DeleteMediaDialog;
 class DownloadMediaPreviewUseCase;
@@ -84,6 +88,19 @@ public:
     QCoro::Task<> uploadEditedMedia(QByteArray bytes, MediaEntity media, PatientEntity patient,
                                     StateScope &scope, QString userId);
 
+    // Uploads local files one after the other (MediaFileImporter); per-file failures are rows of
+    // the result, never thrown.
+    QCoro::Task<MediaImportResult> importMediaFromFiles(QStringList paths,
+                                                        MediaFileImporter::Progress onProgress,
+                                                        PatientEntity patient, StateScope &scope,
+                                                        QString userId, std::stop_token stop = {});
+    // The files picked in the open dialog; those without a path are left out.
+    QCoro::Task<MediaImportResult> importMediaFromPlatformFiles(QList<PickedMediaFile> files,
+                                                                PatientEntity patient, StateScope &scope,
+                                                                QString userId,
+                                                                MediaFileImporter::Progress onProgress = {},
+                                                                std::stop_token stop = {});
+
     // The confirmation of deleteSelectedMedias, for `count` media, not yet shown.
     static QMessageBox *newBatchDeleteConfirmation(int count, QWidget *parent);
 
@@ -111,4 +128,5 @@ private:
     std::shared_ptr<ILogRepository> m_log;
     std::shared_ptr<GetCurrentIdUseCase> m_currentId;
     ThumbnailFactory m_thumbnailFactory;
+    MediaFileImporter m_importer;
 };

@@ -1,11 +1,19 @@
 #include "features/media/presentation/widgets/media_list_drop_zone.h"
 
+#include "core/di/service_locator.h"
 #include "core/presentation/controllers/snackbar_controller.h"
+#include "core/state/state_scope.h"
+#include "core/utils/guarded_zone.h"
+#include "features/auth/domain/get_current_id_use_case.h"
 #include "features/media/domain/media_constants.h"
+#include "features/media/presentation/controllers/media_controller.h"
+#include "features/media/presentation/widgets/media_import_progress_dialog.h"
+#include "features/media/presentation/widgets/media_import_result_helper.h"
 #include "features/media/presentation/widgets/media_list_drop_layer.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -14,7 +22,11 @@
 namespace {
 
 const QString nothingToImport = QStringLiteral("Aucun fichier valide à importer.");
-const QString importNotice = QStringLiteral("L'import de fichiers sera bientôt disponible.");
+
+QString importedText(int count)
+{
+    return QStringLiteral("%1 médias importés.").arg(count);
+}
 
 bool carriesFiles(const QMimeData *data)
 {
@@ -62,7 +74,35 @@ void MediaListDropZone::dropFiles(const DroppedFiles &files)
             SnackbarController::showMessageSnackbar(this, nothingToImport);
         return;
     }
-    SnackbarController::showMessageSnackbar(this, importNotice);
+    GuardedZone::spawn(importFiles(this, m_patient, files));
+}
+
+QCoro::Task<> MediaListDropZone::importFiles(QPointer<MediaListDropZone> self, PatientEntity patient,
+                                             DroppedFiles files)
+{
+    // The root scope: the import goes on to its end even when the page is left meanwhile.
+    const auto scope = sl().get<StateScope>();
+    try {
+        const QString userId = sl().get<GetCurrentIdUseCase>()->execute();
+        const auto controller = sl().get<MediaController>();
+        const std::optional<MediaImportResult> result = co_await MediaImportProgressDialog::run(
+            self, [controller, accepted = files.accepted, patient, scope,
+                   userId](MediaFileImporter::Progress progress, std::stop_token stop) {
+                return controller->importMediaFromFiles(accepted, std::move(progress), patient, *scope,
+                                                        userId, std::move(stop));
+            });
+        if (!self || !result)
+            co_return;
+        QList<MediaImportError> refused;
+        for (const QString &path : files.rejected)
+            refused.append(MediaImportError(path, MediaFileImporter::unsupportedMessage));
+        // The uploads already added their media to the list: no reload.
+        MediaImportResultHelper::reportOutcome(self, patient, *scope, result->withErrorsAppended(refused),
+                                               importedText);
+    } catch (const std::exception &error) {
+        if (self)
+            SnackbarController::showErrorSnackbar(self, error);
+    }
 }
 
 void MediaListDropZone::dragEnterEvent(QDragEnterEvent *event)

@@ -2,6 +2,8 @@
 
 #include "features/patient/domain/entities/patient_entity.h"
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -23,7 +25,9 @@ public:
 
     static DroppedFiles sortDroppedFiles(const QList<QUrl> &urls);
     bool isDropLayerShown() const;
-    // What a drop of these files does.
+    // What a drop of these files does: the JPEG pictures are imported behind the progress dialog,
+    // then the result dialog lists the failures and the refused files, or a toast says how many
+    // arrived.
     void dropFiles(const DroppedFiles &files);
 
 protected:
@@ -34,6 +38,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static QCoro::Task<> importFiles(QPointer<MediaListDropZone> self, PatientEntity patient,
+                                     DroppedFiles files);
+
     PatientEntity m_patient;
     MediaListDropLayer *m_layer;
 };

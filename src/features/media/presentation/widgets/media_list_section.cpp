@@ -20,6 +20,7 @@
 #include "features/media/presentation/providers/media_list_view_providers.h"
 #include "features/media/presentation/providers/media_selection_notifier.h"
 #include "features/media/presentation/widgets/media_calendar.h"
+#include "features/media/presentation/widgets/media_comparison_drop_zone.h"
 #include "features/media/presentation/widgets/media_grid_view.h"
 #include "features/media/presentation/widgets/media_image_error_dialog.h"
 #include "features/media/presentation/widgets/media_image_variant_menu.h"
@@ -119,6 +120,7 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     m_comparisonSlot->setObjectName(QStringLiteral("MediaComparisonDropZoneSlot"));
     auto *comparisonColumn = new QVBoxLayout(m_comparisonSlot);
     comparisonColumn->setContentsMargins(0, 0, 0, 0);
+    comparisonColumn->addWidget(new MediaComparisonDropZone(m_patient, scope, m_comparisonSlot));
     auto *sideColumn = new QVBoxLayout(m_side);
     sideColumn->setContentsMargins(0, 16, 16, 16);
     sideColumn->setSpacing(16);
@@ -126,6 +128,9 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     sideColumn->addWidget(m_comparisonSlot);
     sideColumn->addStretch();
     m_side->setFixedWidth(260);
+    // Shown once the section knows its size: a page still being built must not ask the window for
+    // the calendar's and the tray's height.
+    m_side->hide();
     auto *dataRow = new QHBoxLayout(m_data);
     dataRow->setContentsMargins(0, 0, 0, 0);
     dataRow->setSpacing(4);

@@ -70,6 +70,11 @@ public:
         const std::optional<QString> answer = folderAnswer;
         co_return answer;
     }
+
+    QCoro::Task<std::optional<QStringList>> openFilePaths(QString, QStringList) override
+    {
+        co_return std::nullopt;
+    }
 };
 
 // Starts nothing: writes down what the file manager would have been asked to show.
