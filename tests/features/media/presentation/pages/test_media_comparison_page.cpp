@@ -1,6 +1,13 @@
 #include "core/di/service_locator.h"
+#include "core/image_editor/image_edit_canvas.h"
+#include "core/image_editor/image_editor_texts.h"
+#include "core/image_editor/image_editor_widget.h"
+#include "core/image_editor/image_paint_screen.h"
 #include "core/state/state_scope.h"
+#include "features/auth/domain/get_current_id_use_case.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
+#include "features/media/domain/usecases/download_media_raw_use_case.h"
+#include "features/media/presentation/pages/comparison_image_edit_page.h"
 #include "features/media/presentation/pages/media_comparison_page.h"
 #include "features/media/presentation/services/comparison_export_service.h"
 #include "features/media/presentation/services/media_clipboard_service.h"
@@ -9,6 +16,9 @@
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "support/await_task.h"
 #include "support/demo_screen.h"
+#include "support/image_editor_fixtures.h"
+#include "support/isolated_user_folders.h"
+#include "support/picture_fixtures.h"
 #include "support/scripted_save_dialog.h"
 
 #include <QLabel>
@@ -139,6 +149,46 @@ private Q_SLOTS:
         QVERIFY(page->noteLabel()->text().isEmpty());
     }
 
+    // A picture retouched in the comparison shows the edited picture there and nowhere else: the
+    // demo source keeps its own.
+    void retouchIsForTheComparisonOnly()
+    {
+        MediaComparisonPage *page = open(2);
+        ComparisonImageWidget *picture = page->pictures().first();
+        const QByteArray stored =
+            awaitTask(sl().get<DownloadMediaRawUseCase>()->execute(
+                          m_medias.first(), m_patient.id(), sl().get<GetCurrentIdUseCase>()->execute()))
+                .value.value_or(QByteArray());
+        picture->retouchButton()->click();
+        ComparisonImageEditPage *editing = nullptr;
+        QVERIFY(DemoScreen::waitFor([&] {
+            editing = qobject_cast<ComparisonImageEditPage *>(m_navigator->currentPage());
+            return editing && editing->editor()->isLoaded();
+        }));
+        ImageEditorWidget *editor = editing->editor();
+        QVERIFY(buttonNamed(editor->currentScreen(), ImageEditorTexts::draw));
+        buttonNamed(editor->currentScreen(), ImageEditorTexts::draw)->click();
+        buttonNamed(editor->currentScreen(), ImageEditorTexts::rectangle)->click();
+        buttonNamed(editor->currentScreen(), ImageEditorTexts::toggleFill)->click();
+        ImageEditCanvas *canvas = editor->paintScreen()->canvas();
+        const QRectF area = canvas->pictureRect();
+        dragOn(canvas, area.center() - QPointF(area.width() / 4, area.height() / 4),
+               area.center() + QPointF(area.width() / 4, area.height() / 4));
+        buttonNamed(editor->currentScreen(), ImageEditorTexts::apply)->click();
+        buttonNamed(editor->currentScreen(), ImageEditorTexts::save)->click();
+
+        QVERIFY(DemoScreen::waitFor(
+            [&] { return m_navigator->currentPage() == page && picture->isRetouched(); }));
+        const QImage shown = picture->picture();
+        QVERIFY(nearColour(shown.pixelColor(shown.width() / 2, shown.height() / 2), Qt::red, 60));
+        QVERIFY(!page->pictures().at(1)->isRetouched());
+        const QByteArray after =
+            awaitTask(sl().get<DownloadMediaRawUseCase>()->execute(
+                          m_medias.first(), m_patient.id(), sl().get<GetCurrentIdUseCase>()->execute()))
+                .value.value_or(QByteArray());
+        QCOMPARE(after, stored);
+    }
+
     void fourPicturesExported()
     {
         MediaComparisonPage *page = open(4);
@@ -181,5 +231,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMediaComparisonPage)
+VELTARO_TEST_MAIN(TestMediaComparisonPage)
 #include "test_media_comparison_page.moc"

@@ -2,6 +2,7 @@
 #include "features/media/presentation/services/comparison_export_service.h"
 #include "features/media/presentation/services/media_clipboard_service.h"
 #include "support/await_task.h"
+#include "support/isolated_user_folders.h"
 #include "support/scripted_save_dialog.h"
 
 #include <QImage>
@@ -154,5 +155,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestComparisonExportService)
+VELTARO_TEST_MAIN(TestComparisonExportService)
 #include "test_comparison_export_service.moc"

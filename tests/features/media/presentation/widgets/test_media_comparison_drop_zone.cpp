@@ -12,6 +12,7 @@
 #include "features/media/presentation/widgets/media_mime_data.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
 #include "support/demo_screen.h"
+#include "support/isolated_user_folders.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -168,5 +169,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMediaComparisonDropZone)
+VELTARO_TEST_MAIN(TestMediaComparisonDropZone)
 #include "test_media_comparison_drop_zone.moc"
