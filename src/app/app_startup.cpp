@@ -13,6 +13,7 @@
 #include "core/services/version_service.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/presentation/login_page.h"
+#include "host/plugin_loader.h"
 
 #include "core/cloud/cloud_auth_client.h"
 #include "core/cloud/cloud_config.h"
@@ -52,6 +53,8 @@ QCoro::Task<> AppStartup::run()
         co_await InjectionContainer::init(
             m_locator, DeploymentSettings::fromEnvironment(QProcessEnvironment::systemEnvironment()));
         installErrorReporting();
+        // Before the first screen, so that every channel a screen calls is already served.
+        m_locator.get<PluginLoader>()->loadBesideExecutable();
         LocalizationSetup::apply(m_application);
         co_await setupFirebase();
         showMainApp();

@@ -113,6 +113,8 @@
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
+#include "host/method_channel_registry.h"
+#include "host/plugin_loader.h"
 
 QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettings settings)
 {
@@ -130,6 +132,7 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeatureLiveImport(locator);
     initFeatureHome(locator);
     initFeatureRealtime(locator);
+    initHost(locator);
     co_await initExternal(locator);
     // Read before any screen shows: the first menu and the first error text depend on them.
     co_await locator.get<UserSettingsNotifier>()->whenLoaded();
@@ -571,6 +574,15 @@ void InjectionContainer::registerCloud(ServiceLocator &locator)
                                                            *l.get<CloudConfig>(), l.get<CloudAuthClient>());
         return std::make_shared<CloudLogSink>(std::move(firestore), l.get<CloudAuthClient>(),
                                               l.get<VersionService>());
+    });
+}
+
+void InjectionContainer::initHost(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<MethodChannelRegistry>(
+        [](ServiceLocator &l) { return std::make_shared<MethodChannelRegistry>(l.get<ILogRepository>()); });
+    locator.registerLazySingleton<PluginLoader>([](ServiceLocator &l) {
+        return std::make_shared<PluginLoader>(l.get<MethodChannelRegistry>(), l.get<ILogRepository>());
     });
 }
 

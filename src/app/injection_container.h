@@ -31,6 +31,8 @@ private:
     static void initFeatureHome(ServiceLocator &locator);
     static void initFeatureRealtime(ServiceLocator &locator);
     static void registerRealTimeChannel(ServiceLocator &locator);
+    // The method channels and the plug-ins that serve them; AppStartup loads the plug-ins.
+    static void initHost(ServiceLocator &locator);
     static QCoro::Task<> initExternal(ServiceLocator &locator);
     static void registerCloud(ServiceLocator &locator);
 };

@@ -211,9 +211,11 @@ private Q_SLOTS:
         // The next picture waits decoded at the page's size, and shows at once.
         const auto loader = sl().get<PictureLoader>();
         const QSize box = shown->pageView()->previewBox();
-        QVERIFY(DemoScreen::waitFor(
-            [&] { return loader->cached(previewUrl(patient, medias.at(2)), box).has_value(); }));
-        QVERIFY(loader->cached(previewUrl(patient, medias.at(0)), box).has_value());
+        // The neighbours on both sides, once the shown one has come.
+        QVERIFY(DemoScreen::waitFor([&] {
+            return loader->cached(previewUrl(patient, medias.at(2)), box).has_value() &&
+                   loader->cached(previewUrl(patient, medias.at(0)), box).has_value();
+        }));
         DemoScreen::screenshot(slideshow, u"slideshow_opened"_s);
         QTest::keyClick(slideshow, Qt::Key_Right);
         QCOMPARE(currentIndex(), 4);

@@ -1,0 +1,89 @@
+#include "host/method_channel_registry.h"
+
+#include "core/log/i_log_repository.h"
+#include "host/plugin_api/plugin_registrar.hpp"
+#include "host/plugin_channel.h"
+
+#include <QCoroFuture>
+#include <QMutexLocker>
+#include <QtConcurrent/QtConcurrentRun>
+
+using veltaro::plugin_api::MethodCall;
+using veltaro::plugin_api::ReplyEnvelope;
+using veltaro::plugin_api::StandardCodec;
+
+MethodChannelRegistry::MethodChannelRegistry(std::shared_ptr<ILogRepository> log)
+    : m_log(std::move(log))
+{}
+
+bool MethodChannelRegistry::add(PluginChannel &channel)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_channels.contains(channel.name())) {
+            m_channels.insert(channel.name(), &channel);
+            return true;
+        }
+    }
+    m_log->logWarning(
+        QStringLiteral("Method channel %1 is already served; the second one is ignored").arg(channel.name()));
+    return false;
+}
+
+void MethodChannelRegistry::remove(const PluginChannel &channel)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_channels.value(channel.name()) == &channel)
+        m_channels.remove(channel.name());
+}
+
+bool MethodChannelRegistry::contains(const QString &channel) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_channels.contains(channel);
+}
+
+QCoro::Task<MethodReply> MethodChannelRegistry::invoke(QString channel, QString method,
+                                                       MethodReply::Value argument)
+{
+    PluginChannel *target = nullptr;
+    {
+        const QMutexLocker lock(&m_mutex);
+        target = m_channels.value(channel);
+    }
+    if (!target)
+        co_return failed(channel, method, QStringLiteral("unknown_channel"),
+                         QStringLiteral("no such channel"));
+
+    const auto encoded =
+        StandardCodec::encodeMethodCall(MethodCall{method.toStdString(), std::move(argument)});
+    QByteArray message(reinterpret_cast<const char *>(encoded.data()), qsizetype(encoded.size()));
+    // Started before this coroutine first suspends: a channel removed meanwhile (on this same
+    // thread) cannot slip in between the look-up and the start.
+    const PluginChannel::Outcome outcome =
+        co_await QtConcurrent::run(&target->worker(), [target, message] { return target->call(message); });
+
+    if (!outcome.failure.isEmpty())
+        co_return failed(channel, method, QString::fromUtf8(veltaro::plugin_api::kHandlerExceptionCode),
+                         outcome.failure);
+    const auto decoded =
+        StandardCodec::decodeEnvelope(reinterpret_cast<const std::uint8_t *>(outcome.envelope.constData()),
+                                      size_t(outcome.envelope.size()));
+    if (!decoded)
+        co_return failed(channel, method, QStringLiteral("malformed_reply"),
+                         QStringLiteral("malformed reply: %1").arg(QString::fromStdString(decoded.error)));
+    MethodReply reply = MethodReply::fromEnvelope(*decoded.value);
+    if (reply.isNotImplemented())
+        m_log->logWarning(QStringLiteral("Method %1 of channel %2 is not implemented").arg(method, channel));
+    else if (reply.isError() &&
+             reply.errorCode() == QLatin1String(veltaro::plugin_api::kHandlerExceptionCode))
+        co_return failed(channel, method, reply.errorCode(), reply.errorMessage());
+    co_return reply;
+}
+
+MethodReply MethodChannelRegistry::failed(const QString &channel, const QString &method, const QString &code,
+                                          const QString &reason) const
+{
+    m_log->logError(QStringLiteral("Method %1 of channel %2 failed: %3").arg(method, channel, reason));
+    return MethodReply::error(code, reason);
+}
