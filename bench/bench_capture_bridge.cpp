@@ -1,6 +1,7 @@
 // Listing 20 windows and capturing a 1920 x 1080 window under a private Xvfb, against ImageMagick's
 // `import -window` (and `xwd -id` where installed) writing the same window to a file.
 #include "../tests/plugins/capture_bridge/private_xvfb.h"
+#include "bench_process.h"
 
 #include "plugins/capture_bridge/capture_bridge_calls.h"
 #include "plugins/capture_bridge/kept_windows.h"
@@ -23,19 +24,6 @@ using capture_bridge::TemporaryBmpFile;
 using capture_bridge::X11WindowBackend;
 
 namespace {
-
-template <typename Run> double medianMilliseconds(int runs, Run run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        times.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 bool runTool(const PrivateXvfb &xvfb, const QString &program, const QStringList &arguments)
 {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 // A benchmark runs offscreen unless told otherwise, with its per-user folders in `home` so that
 // it never reads or fills the folders of whoever runs it. Called before the application exists.
 inline void useBenchHome(const QTemporaryDir &home)
@@ -50,4 +53,18 @@ template <typename Condition> bool waitUntil(Condition condition, int millisecon
     poll.start(10);
     loop.exec();
     return condition();
+}
+
+// The median of `runs` timed runs of `run`, in milliseconds.
+template <typename Run> double medianMilliseconds(int runs, Run run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }

@@ -115,6 +115,10 @@
 #include "features/user_settings/presentation/user_settings_notifier.h"
 #include "host/method_channel_registry.h"
 #include "host/plugin_loader.h"
+#include "host/tesseract_ocr_service.h"
+
+#include <QProcessEnvironment>
+#include <QThread>
 
 QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettings settings)
 {
@@ -583,6 +587,11 @@ void InjectionContainer::initHost(ServiceLocator &locator)
         [](ServiceLocator &l) { return std::make_shared<MethodChannelRegistry>(l.get<ILogRepository>()); });
     locator.registerLazySingleton<PluginLoader>([](ServiceLocator &l) {
         return std::make_shared<PluginLoader>(l.get<MethodChannelRegistry>(), l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<TesseractOcrService>([](ServiceLocator &l) {
+        return std::make_shared<TesseractOcrService>(
+            TesseractModelFinder::fromEnvironment(QProcessEnvironment::systemEnvironment()),
+            QThread::idealThreadCount(), l.get<ILogRepository>());
     });
 }
 

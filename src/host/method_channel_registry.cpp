@@ -8,6 +8,8 @@
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <optional>
+
 using veltaro::plugin_api::MethodCall;
 using veltaro::plugin_api::ReplyEnvelope;
 using veltaro::plugin_api::StandardCodec;
@@ -20,7 +22,7 @@ bool MethodChannelRegistry::add(PluginChannel &channel)
 {
     {
         const QMutexLocker lock(&m_mutex);
-        if (!m_channels.contains(channel.name())) {
+        if (!isServedLocked(channel.name())) {
             m_channels.insert(channel.name(), &channel);
             return true;
         }
@@ -28,6 +30,25 @@ bool MethodChannelRegistry::add(PluginChannel &channel)
     m_log->logWarning(
         QStringLiteral("Method channel %1 is already served; the second one is ignored").arg(channel.name()));
     return false;
+}
+
+bool MethodChannelRegistry::addNative(const QString &channel, NativeHandler handler)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!isServedLocked(channel)) {
+            m_natives.insert(channel, std::move(handler));
+            return true;
+        }
+    }
+    m_log->logWarning(
+        QStringLiteral("Method channel %1 is already served; the second one is ignored").arg(channel));
+    return false;
+}
+
+bool MethodChannelRegistry::isServedLocked(const QString &channel) const
+{
+    return m_channels.contains(channel) || m_natives.contains(channel);
 }
 
 void MethodChannelRegistry::remove(const PluginChannel &channel)
@@ -40,17 +61,22 @@ void MethodChannelRegistry::remove(const PluginChannel &channel)
 bool MethodChannelRegistry::contains(const QString &channel) const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_channels.contains(channel);
+    return isServedLocked(channel);
 }
 
 QCoro::Task<MethodReply> MethodChannelRegistry::invoke(QString channel, QString method,
                                                        MethodReply::Value argument)
 {
     PluginChannel *target = nullptr;
+    NativeHandler native;
     {
         const QMutexLocker lock(&m_mutex);
         target = m_channels.value(channel);
+        native = m_natives.value(channel);
     }
+    if (native)
+        co_return co_await invokeNative(std::move(native), std::move(channel), std::move(method),
+                                        std::move(argument));
     if (!target)
         co_return failed(channel, method, QStringLiteral("unknown_channel"),
                          QStringLiteral("no such channel"));
@@ -79,6 +105,23 @@ QCoro::Task<MethodReply> MethodChannelRegistry::invoke(QString channel, QString 
              reply.errorCode() == QLatin1String(veltaro::plugin_api::kHandlerExceptionCode))
         co_return failed(channel, method, reply.errorCode(), reply.errorMessage());
     co_return reply;
+}
+
+QCoro::Task<MethodReply> MethodChannelRegistry::invokeNative(NativeHandler handler, QString channel,
+                                                             QString method, MethodReply::Value argument)
+{
+    const QString exceptionCode = QString::fromUtf8(veltaro::plugin_api::kHandlerExceptionCode);
+    std::optional<MethodReply> reply;
+    try {
+        reply = co_await handler(method, std::move(argument));
+    } catch (const std::exception &error) {
+        co_return failed(channel, method, exceptionCode, QString::fromUtf8(error.what()));
+    } catch (...) {
+        co_return failed(channel, method, exceptionCode, QStringLiteral("unknown exception"));
+    }
+    if (reply->isNotImplemented())
+        m_log->logWarning(QStringLiteral("Method %1 of channel %2 is not implemented").arg(method, channel));
+    co_return std::move(*reply);
 }
 
 MethodReply MethodChannelRegistry::failed(const QString &channel, const QString &method, const QString &code,

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ILogRepository;
@@ -19,6 +20,11 @@ class PluginChannel;
 class MethodChannelRegistry
 {
 public:
+    // A channel the host serves itself. It answers "not implemented" for a method it does not know
+    // and may throw: the failure comes back as an error reply, as a plug-in's would.
+    using NativeHandler =
+        std::function<QCoro::Task<MethodReply>(QString method, MethodReply::Value argument)>;
+
     explicit MethodChannelRegistry(std::shared_ptr<ILogRepository> log);
     MethodChannelRegistry(const MethodChannelRegistry &) = delete;
     MethodChannelRegistry &operator=(const MethodChannelRegistry &) = delete;
@@ -27,15 +33,21 @@ public:
     // served keeps its first channel: returns false and logs.
     bool add(PluginChannel &channel);
     void remove(const PluginChannel &channel);
+    // Same rule as add: a name already served keeps its first channel.
+    bool addNative(const QString &channel, NativeHandler handler);
     bool contains(const QString &channel) const;
 
     QCoro::Task<MethodReply> invoke(QString channel, QString method, MethodReply::Value argument = {});
 
 private:
+    bool isServedLocked(const QString &channel) const;
+    QCoro::Task<MethodReply> invokeNative(NativeHandler handler, QString channel, QString method,
+                                          MethodReply::Value argument);
     MethodReply failed(const QString &channel, const QString &method, const QString &code,
                        const QString &reason) const;
 
     const std::shared_ptr<ILogRepository> m_log;
     mutable QMutex m_mutex;
     QHash<QString, PluginChannel *> m_channels;
+    QHash<QString, NativeHandler> m_natives;
 };

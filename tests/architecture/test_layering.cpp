@@ -32,6 +32,7 @@ const QHash<QString, QStringList> &featureUses()
         {u"realtime"_s,
          {u"home"_s, u"media"_s, u"live_import"_s, u"patient"_s, u"connectivity"_s, u"gateway"_s,
           u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
+        {u"ocr"_s, {u"patient"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
     };
     return uses;
 }
