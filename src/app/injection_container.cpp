@@ -97,6 +97,11 @@
 #include "features/media/presentation/services/comparison_export_service.h"
 #include "features/media/presentation/services/media_clipboard_service.h"
 #include "features/media/presentation/services/mobile_media_service.h"
+#include "features/ocr/data/datasources/win_ocr_data_source_impl.h"
+#include "features/ocr/data/repositories/ocr_repository_impl.h"
+#include "features/ocr/domain/usecases/clean_ocr_text_for_patient_name_use_case.h"
+#include "features/ocr/domain/usecases/get_raw_ocr_text_use_case.h"
+#include "features/ocr/domain/usecases/match_patient_from_ocr_text_use_case.h"
 #include "features/patient/application/patient_application_service.h"
 #include "features/patient/application/patient_current_controller.h"
 #include "features/patient/application/patient_local_update_service.h"
@@ -113,6 +118,7 @@
 #include "features/user_settings/domain/load_user_settings_use_case.h"
 #include "features/user_settings/domain/save_user_settings_use_case.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
+#include "host/host_method_channel_invoker.h"
 #include "host/method_channel_registry.h"
 #include "host/plugin_loader.h"
 #include "host/tesseract_ocr_service.h"
@@ -136,6 +142,7 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeatureLiveImport(locator);
     initFeatureHome(locator);
     initFeatureRealtime(locator);
+    initFeatureOcr(locator);
     initHost(locator);
     co_await initExternal(locator);
     // Read before any screen shows: the first menu and the first error text depend on them.
@@ -581,12 +588,32 @@ void InjectionContainer::registerCloud(ServiceLocator &locator)
     });
 }
 
+void InjectionContainer::initFeatureOcr(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<IOcrRemoteDataSource>([](ServiceLocator &l) {
+        return std::make_shared<WinOcrDataSourceImpl>(l.get<IMethodChannelInvoker>(),
+                                                      l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<IOcrRepository>(
+        [](ServiceLocator &l) { return std::make_shared<OcrRepositoryImpl>(l.get<IOcrRemoteDataSource>()); });
+    locator.registerLazySingleton<GetRawOcrTextUseCase>(
+        [](ServiceLocator &l) { return std::make_shared<GetRawOcrTextUseCase>(l.get<IOcrRepository>()); });
+    locator.registerLazySingleton<CleanOcrTextForPatientNameUseCase>([](ServiceLocator &l) {
+        return std::make_shared<CleanOcrTextForPatientNameUseCase>(l.get<IOcrRepository>());
+    });
+    locator.registerLazySingleton<MatchPatientFromOcrTextUseCase>(
+        [](ServiceLocator &) { return std::make_shared<MatchPatientFromOcrTextUseCase>(); });
+}
+
 void InjectionContainer::initHost(ServiceLocator &locator)
 {
     locator.registerLazySingleton<MethodChannelRegistry>(
         [](ServiceLocator &l) { return std::make_shared<MethodChannelRegistry>(l.get<ILogRepository>()); });
     locator.registerLazySingleton<PluginLoader>([](ServiceLocator &l) {
         return std::make_shared<PluginLoader>(l.get<MethodChannelRegistry>(), l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<IMethodChannelInvoker>([](ServiceLocator &l) {
+        return std::make_shared<HostMethodChannelInvoker>(l.get<MethodChannelRegistry>());
     });
     locator.registerLazySingleton<TesseractOcrService>([](ServiceLocator &l) {
         return std::make_shared<TesseractOcrService>(

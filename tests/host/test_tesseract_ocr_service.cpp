@@ -4,12 +4,9 @@
 #include "support/await_task.h"
 #include "support/isolated_user_folders.h"
 #include "support/recording_log_repository.h"
+#include "support/text_picture.h"
 
 #include <QDir>
-#include <QFont>
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,29 +23,6 @@ struct ArgumentRow
 {
     EncodableValue value;
 };
-
-// Black text on white, one line per entry, at twice a screen's size as a capture of a name label
-// would be after its crop is enlarged.
-QString writePicture(const QTemporaryDir &folder, const QString &name, const QStringList &lines)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(56);
-    const QFontMetrics metrics(font);
-    int width = 200;
-    for (const QString &line : lines)
-        width = qMax(width, metrics.horizontalAdvance(line) + 80);
-    QImage picture(width, qMax(1, int(lines.size())) * metrics.height() + 80, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int i = 0; i < lines.size(); ++i)
-        painter.drawText(40, 40 + metrics.ascent() + i * metrics.height(), lines[i]);
-    painter.end();
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    picture.save(path);
-    return path;
-}
 
 EncodableValue paths(const QStringList &files)
 {
@@ -113,7 +87,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, expectedLines);
-        const QString file = writePicture(m_folder, QString::fromLatin1(QTest::currentDataTag()), lines);
+        const QString file = writeTextPicture(m_folder, QString::fromLatin1(QTest::currentDataTag()), lines);
         const MethodReply reply = invoke(u"ocrText"_s, EncodableMap{{"imagePath", file.toStdString()}});
         QVERIFY2(reply.isSuccess(), qPrintable(reply.toString()));
         const QString text = textOf(reply.value());
@@ -134,7 +108,7 @@ private Q_SLOTS:
         const QStringList names{u"Élodie FAURE"_s, u"DUPONT Jean"_s, u"Marc MARTIN"_s, u"Sophie DURAND"_s};
         QStringList files;
         for (const QString &name : names)
-            files << writePicture(m_folder, u"batch "_s + name, {name});
+            files << writeTextPicture(m_folder, u"batch "_s + name, {name});
         const QString missing = m_folder.filePath(u"absente.png"_s);
         files.insert(2, missing);
         const MethodReply reply = invoke(u"ocrBatch"_s, paths(files));
@@ -198,7 +172,7 @@ private Q_SLOTS:
         QProcessEnvironment environment;
         environment.insert(u"TESSDATA_PREFIX"_s, empty.path());
         serve(TesseractModelFinder::fromEnvironment(environment));
-        const QString file = writePicture(m_folder, u"model"_s, {u"DUPONT"_s});
+        const QString file = writeTextPicture(m_folder, u"model"_s, {u"DUPONT"_s});
         for (const auto &[method, argument] :
              {std::pair{u"ocrText"_s, EncodableValue(EncodableMap{{"imagePath", file.toStdString()}})},
               std::pair{u"ocrBatch"_s, paths({file})}}) {
