@@ -14,7 +14,6 @@
 #include "core/image_editor/image_text_screen.h"
 #include "core/images/picture_loader.h"
 #include "core/presentation/routes/navigator.h"
-#include "core/presentation/widgets/toast_host.h"
 #include "core/state/state_scope.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
@@ -32,6 +31,7 @@
 #include "support/picture_fixtures.h"
 #include "support/practice_registry.h"
 #include "support/practice_sim_process.h"
+#include "support/root_navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,12 +140,7 @@ public:
         }
         if (!seed())
             return 1;
-        m_navigator = std::make_unique<Navigator>();
-        Navigator::setRoot(m_navigator.get());
-        new ToastHost(m_navigator.get());
-        m_navigator->resize(1280, 720);
-        m_navigator->push(new QWidget);
-        static_cast<QWidget *>(m_navigator.get())->show();
+        m_navigator = newRootNavigator(new QWidget);
 
         std::printf("%d pictures of %d x %d (%.1f MB each), %d rounds, medians\n", int(m_bytes.size()),
                     cameraSize.width(), cameraSize.height(), m_bytes.first().size() / 1e6, m_rounds);

@@ -2,11 +2,11 @@
 
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
-#include "core/presentation/widgets/toast_host.h"
 #include "core/state/state_scope.h"
 #include "features/api_server/application/demo_mode_session_service.h"
 #include "support/await_task.h"
 #include "support/loopback_deployment_settings.h"
+#include "support/root_navigator.h"
 #include "support/toast_texts.h"
 
 bool DemoScreen::start()
@@ -17,11 +17,7 @@ bool DemoScreen::start()
     if (!awaitTask(sl().get<DemoModeSessionService>()->enterDemoMode()).succeeded())
         return false;
     m_scope = sl().get<StateScope>().get();
-    m_navigator = std::make_unique<Navigator>();
-    Navigator::setRoot(m_navigator.get());
-    new ToastHost(m_navigator.get());
-    m_navigator->resize(1280, 720);
-    static_cast<QWidget *>(m_navigator.get())->show();
+    m_navigator = newRootNavigator();
     return true;
 }
 

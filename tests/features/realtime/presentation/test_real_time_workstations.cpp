@@ -2,7 +2,6 @@
 #include "core/di/service_locator.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/information_toast.h"
-#include "core/presentation/widgets/toast_host.h"
 #include "core/state/state_scope.h"
 #include "features/api_server/application/api_server_web_socket_service.h"
 #include "features/auth/domain/current_user_service.h"
@@ -22,6 +21,7 @@
 #include "support/practice_registry.h"
 #include "support/practice_sim_process.h"
 #include "support/recording_log_repository.h"
+#include "support/root_navigator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -123,11 +123,7 @@ private Q_SLOTS:
         m_sim = std::make_unique<PracticeSimProcess>(PracticeSimProcess::Seed::sample, u"127.0.55"_s);
         QVERIFY2(m_sim->isRunning(), qPrintable(m_sim->errorText()));
         QVERIFY(fillPracticeRegistry(*m_sim, m_log));
-        m_navigator = std::make_unique<Navigator>();
-        Navigator::setRoot(m_navigator.get());
-        new ToastHost(m_navigator.get());
-        m_navigator->resize(1280, 720);
-        static_cast<QWidget *>(m_navigator.get())->show();
+        m_navigator = newRootNavigator();
         m_home = new HomePage(user());
         m_navigator->push(m_home);
         m_managers = std::make_unique<BackgroundManagerStack>(buildBackgroundManagerStack(sl()));

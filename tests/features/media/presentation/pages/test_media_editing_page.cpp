@@ -5,7 +5,6 @@
 #include "core/image_editor/image_editor_widget.h"
 #include "core/image_editor/image_paint_screen.h"
 #include "core/presentation/routes/navigator.h"
-#include "core/presentation/widgets/toast_host.h"
 #include "core/state/state_scope.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
 #include "features/media/domain/usecases/download_media_raw_use_case.h"
@@ -18,6 +17,7 @@
 #include "support/isolated_user_folders.h"
 #include "support/picture_fixtures.h"
 #include "support/practice_registry.h"
+#include "support/root_navigator.h"
 #include "support/toast_texts.h"
 
 #include <QBuffer>
@@ -114,12 +114,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_navigator = std::make_unique<Navigator>();
-        Navigator::setRoot(m_navigator.get());
-        new ToastHost(m_navigator.get());
-        m_navigator->resize(1280, 720);
-        m_navigator->push(new QWidget);
-        static_cast<QWidget *>(m_navigator.get())->show();
+        m_navigator = newRootNavigator(new QWidget);
         QVERIFY(m_sim->control(u"/sim/reset"_s, {}));
     }
 

@@ -2,7 +2,6 @@
 #include "core/images/picture_loader.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/error_toast.h"
-#include "core/presentation/widgets/toast_host.h"
 #include "core/state/state_scope.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/home/presentation/pages/patient_detail_page.h"
@@ -32,6 +31,7 @@
 #include "support/practice_registry.h"
 #include "support/practice_sim_process.h"
 #include "support/recording_log_repository.h"
+#include "support/root_navigator.h"
 #include "support/toast_texts.h"
 
 #include <QApplication>
@@ -164,12 +164,7 @@ private Q_SLOTS:
         m_sim = std::make_unique<PracticeSimProcess>(PracticeSimProcess::Seed::sample, u"127.0.64"_s);
         QVERIFY2(m_sim->isRunning(), qPrintable(m_sim->errorText()));
         QVERIFY(fillPracticeRegistry(*m_sim, m_log));
-        m_navigator = std::make_unique<Navigator>();
-        Navigator::setRoot(m_navigator.get());
-        new ToastHost(m_navigator.get());
-        m_navigator->resize(1280, 720);
-        m_navigator->push(new QWidget);
-        static_cast<QWidget *>(m_navigator.get())->show();
+        m_navigator = newRootNavigator(new QWidget);
         m_navigator->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_navigator.get()));
     }
