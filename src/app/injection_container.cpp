@@ -62,6 +62,19 @@
 #include "features/connectivity/application/gateway_log_file_saver.h"
 #include "features/connectivity/data/access_point_repository_impl.h"
 #include "features/connectivity/domain/usecases/is_reachable_use_case.h"
+#include "features/external_source_capture/data/datasources/win_external_source_capture_data_source_impl.h"
+#include "features/external_source_capture/data/repositories/external_source_capture_repository_impl.h"
+#include "features/external_source_capture/data/services/source_capture_service_impl.h"
+#include "features/external_source_capture/domain/usecases/capture_and_crop_use_case.h"
+#include "features/external_source_capture/domain/usecases/capture_window_png_use_case.h"
+#include "features/external_source_capture/domain/usecases/has_screen_capture_permission_use_case.h"
+#include "features/external_source_capture/domain/usecases/list_running_apps_use_case.h"
+#include "features/external_source_capture/domain/usecases/load_capture_area_use_case.h"
+#include "features/external_source_capture/domain/usecases/load_target_app_use_case.h"
+#include "features/external_source_capture/domain/usecases/match_patient_from_capture_ocr_use_case.h"
+#include "features/external_source_capture/domain/usecases/open_screen_capture_settings_use_case.h"
+#include "features/external_source_capture/domain/usecases/save_capture_area_use_case.h"
+#include "features/external_source_capture/domain/usecases/save_target_app_use_case.h"
 #include "features/gateway/application/gateway_fleet_telemetry_application_service.h"
 #include "features/gateway/application/gateway_heartbeat_controller.h"
 #include "features/gateway/application/gateway_ota_application_service.h"
@@ -123,6 +136,8 @@
 #include "host/plugin_loader.h"
 #include "host/tesseract_ocr_service.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -143,6 +158,7 @@ QCoro::Task<> InjectionContainer::init(ServiceLocator &locator, DeploymentSettin
     initFeatureHome(locator);
     initFeatureRealtime(locator);
     initFeatureOcr(locator);
+    initFeatureExternalSourceCapture(locator);
     initHost(locator);
     co_await initExternal(locator);
     // Read before any screen shows: the first menu and the first error text depend on them.
@@ -317,11 +333,12 @@ void InjectionContainer::registerRealTimeChannel(ServiceLocator &locator)
 }
 
 namespace {
-// The use cases of the gateway each forward to its repository.
-template <typename UseCase> void registerGatewayUseCase(ServiceLocator &locator)
+// Use cases that only forward to their feature's repository, each built from it alone.
+template <typename Repository, typename... UseCases> void registerForwardingUseCases(ServiceLocator &locator)
 {
-    locator.registerLazySingleton<UseCase>(
-        [](ServiceLocator &l) { return std::make_shared<UseCase>(l.get<IGatewayRepository>()); });
+    (locator.registerLazySingleton<UseCases>(
+         [](ServiceLocator &l) { return std::make_shared<UseCases>(l.get<Repository>()); }),
+     ...);
 }
 } // namespace
 
@@ -338,12 +355,9 @@ void InjectionContainer::initFeatureGateway(ServiceLocator &locator)
     locator.registerLazySingleton<IGatewayRepository>([](ServiceLocator &l) {
         return std::make_shared<GatewayRepositoryImpl>(l.get<IGatewayRemoteDataSource>());
     });
-    registerGatewayUseCase<GetGatewayInfoUseCase>(locator);
-    registerGatewayUseCase<GetCameraFilesUseCase>(locator);
-    registerGatewayUseCase<DownloadCameraFileUseCase>(locator);
-    registerGatewayUseCase<DeleteCameraFileUseCase>(locator);
-    registerGatewayUseCase<GetLogFilesUseCase>(locator);
-    registerGatewayUseCase<GetLatestLogFileUseCase>(locator);
+    registerForwardingUseCases<IGatewayRepository, GetGatewayInfoUseCase, GetCameraFilesUseCase,
+                               DownloadCameraFileUseCase, DeleteCameraFileUseCase, GetLogFilesUseCase,
+                               GetLatestLogFileUseCase>(locator);
 }
 
 // The gateway's fleet telemetry. Its document client logs nothing by itself: the telemetry's
@@ -603,6 +617,60 @@ void InjectionContainer::initFeatureOcr(ServiceLocator &locator)
     });
     locator.registerLazySingleton<MatchPatientFromOcrTextUseCase>(
         [](ServiceLocator &) { return std::make_shared<MatchPatientFromOcrTextUseCase>(); });
+}
+
+namespace {
+// The display scale of the client's main window, which sets how large a fully shown target window
+// must be: the active window, else the first visible top-level one, else the application's.
+double mainViewPixelRatio()
+{
+    const auto *application = qobject_cast<const QGuiApplication *>(QCoreApplication::instance());
+    if (!application)
+        return 1.0;
+    if (qobject_cast<const QApplication *>(application)) {
+        if (const QWidget *active = QApplication::activeWindow())
+            return active->devicePixelRatioF();
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                return widget->devicePixelRatioF();
+        }
+    }
+    return application->devicePixelRatio();
+}
+} // namespace
+
+void InjectionContainer::initFeatureExternalSourceCapture(ServiceLocator &locator)
+{
+    locator.registerLazySingleton<IExternalSourceCaptureDataSource>([](ServiceLocator &l) {
+        return std::make_shared<WinExternalSourceCaptureDataSourceImpl>(l.get<IMethodChannelInvoker>(),
+                                                                        l.get<ILogRepository>());
+    });
+    locator.registerLazySingleton<IExternalSourceCaptureRepository>([](ServiceLocator &l) {
+        return std::make_shared<ExternalSourceCaptureRepositoryImpl>(
+            l.get<IExternalSourceCaptureDataSource>(), l.get<PreferenceStore>());
+    });
+    locator.registerLazySingleton<ISourceCaptureService>(
+        [](ServiceLocator &) { return std::make_shared<SourceCaptureServiceImpl>(); });
+    registerForwardingUseCases<IExternalSourceCaptureRepository, ListRunningAppsUseCase, LoadTargetAppUseCase,
+                               SaveTargetAppUseCase, LoadCaptureAreaUseCase, SaveCaptureAreaUseCase,
+                               CaptureWindowPngUseCase, HasScreenCapturePermissionUseCase,
+                               OpenScreenCaptureSettingsUseCase>(locator);
+    locator.registerLazySingleton<CaptureAndCropUseCase>([](ServiceLocator &l) {
+        return std::make_shared<CaptureAndCropUseCase>(l.get<IExternalSourceCaptureRepository>(),
+                                                       l.get<ISourceCaptureService>(), &mainViewPixelRatio);
+    });
+    locator.registerLazySingleton<MatchPatientFromCaptureOcrUseCase>([](ServiceLocator &l) {
+        return std::make_shared<MatchPatientFromCaptureOcrUseCase>(
+            MatchPatientFromCaptureOcrUseCase::Steps{
+                .hasPermission = l.get<HasScreenCapturePermissionUseCase>(),
+                .loadTargetApp = l.get<LoadTargetAppUseCase>(),
+                .loadCaptureArea = l.get<LoadCaptureAreaUseCase>(),
+                .captureAndCrop = l.get<CaptureAndCropUseCase>(),
+                .getRawOcrText = l.get<GetRawOcrTextUseCase>(),
+                .matchPatient = l.get<MatchPatientFromOcrTextUseCase>(),
+            },
+            l.get<ILogRepository>(), QDir::tempPath());
+    });
 }
 
 void InjectionContainer::initHost(ServiceLocator &locator)

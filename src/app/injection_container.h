@@ -31,6 +31,7 @@ private:
     static void initFeatureHome(ServiceLocator &locator);
     static void initFeatureRealtime(ServiceLocator &locator);
     static void initFeatureOcr(ServiceLocator &locator);
+    static void initFeatureExternalSourceCapture(ServiceLocator &locator);
     static void registerRealTimeChannel(ServiceLocator &locator);
     // The method channels and the plug-ins that serve them; AppStartup loads the plug-ins.
     static void initHost(ServiceLocator &locator);

@@ -19,7 +19,10 @@ QCoro::Task<ChannelReply> HostMethodChannelInvoker::invoke(QString channel, QStr
     case MethodReply::Kind::Success:
         co_return ChannelReply::success(EncodableVariantConverter::toVariant(reply.value()));
     case MethodReply::Kind::Error:
-        co_return ChannelReply::error(reply.errorCode(), reply.errorMessage());
+        // No details stays no value rather than a null one.
+        co_return ChannelReply::error(
+            reply.errorCode(), reply.errorMessage(),
+            reply.value().isNull() ? QVariant() : EncodableVariantConverter::toVariant(reply.value()));
     case MethodReply::Kind::NotImplemented:
         break;
     }

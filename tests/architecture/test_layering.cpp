@@ -27,12 +27,14 @@ const QHash<QString, QStringList> &featureUses()
         {u"live_import"_s,
          {u"media"_s, u"patient"_s, u"gateway"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
         {u"home"_s,
-         {u"media"_s, u"live_import"_s, u"patient"_s, u"connectivity"_s, u"gateway"_s, u"api_server"_s,
-          u"auth"_s, u"log"_s, u"user_settings"_s}},
+         {u"media"_s, u"live_import"_s, u"external_source_capture"_s, u"ocr"_s, u"patient"_s,
+          u"connectivity"_s, u"gateway"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
         {u"realtime"_s,
-         {u"home"_s, u"media"_s, u"live_import"_s, u"patient"_s, u"connectivity"_s, u"gateway"_s,
-          u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
+         {u"home"_s, u"media"_s, u"live_import"_s, u"external_source_capture"_s, u"ocr"_s, u"patient"_s,
+          u"connectivity"_s, u"gateway"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
         {u"ocr"_s, {u"patient"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
+        {u"external_source_capture"_s,
+         {u"ocr"_s, u"patient"_s, u"api_server"_s, u"auth"_s, u"log"_s, u"user_settings"_s}},
     };
     return uses;
 }

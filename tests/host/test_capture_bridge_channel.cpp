@@ -106,6 +106,10 @@ private Q_SLOTS:
             QVERIFY2(reply.isSuccess() && reply.value().isNull(), qPrintable(reply.toString()));
         }
         QVERIFY(invoke(QStringLiteral("captureWindow")).isNotImplemented());
+        const MethodReply activated =
+            invoke(QStringLiteral("activateApp"), EncodableValue("/no/such/program"));
+        QVERIFY2(activated.isSuccess() && activated.value() == EncodableValue(false),
+                 qPrintable(activated.toString()));
     }
 };
 

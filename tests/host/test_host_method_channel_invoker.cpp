@@ -121,7 +121,8 @@ private Q_SLOTS:
 
     void repliesOtherThanValues()
     {
-        QCOMPARE(invoke(u"fail"_s, {}), ChannelReply::error(u"ocr_failed"_s, u"Lecture impossible"_s));
+        QCOMPARE(invoke(u"fail"_s, {}),
+                 ChannelReply::error(u"ocr_failed"_s, u"Lecture impossible"_s, qint64(3)));
         QCOMPARE(invoke(u"ocrPdf"_s, {}), ChannelReply::notImplemented());
         const auto unknown = awaitTask(m_invoker.invoke(u"veltaro/none"_s, u"echo"_s, {}));
         QVERIFY(unknown.succeeded());

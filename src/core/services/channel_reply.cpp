@@ -14,9 +14,9 @@ ChannelReply ChannelReply::success(QVariant value)
     return ChannelReply(Kind::Success, std::move(value), {}, {});
 }
 
-ChannelReply ChannelReply::error(QString code, QString message)
+ChannelReply ChannelReply::error(QString code, QString message, QVariant details)
 {
-    return ChannelReply(Kind::Error, {}, std::move(code), std::move(message));
+    return ChannelReply(Kind::Error, std::move(details), std::move(code), std::move(message));
 }
 
 ChannelReply ChannelReply::notImplemented()

@@ -16,13 +16,14 @@ public:
     };
 
     static ChannelReply success(QVariant value);
-    static ChannelReply error(QString code, QString message);
+    static ChannelReply error(QString code, QString message, QVariant details = {});
     static ChannelReply notImplemented();
 
     Kind kind() const { return m_kind; }
     bool isSuccess() const { return m_kind == Kind::Success; }
     bool isError() const { return m_kind == Kind::Error; }
     bool isNotImplemented() const { return m_kind == Kind::NotImplemented; }
+    // The success value, or the error's details.
     const QVariant &value() const { return m_value; }
     const QString &errorCode() const { return m_errorCode; }
     const QString &errorMessage() const { return m_errorMessage; }

@@ -35,6 +35,11 @@ qint64 JsonReader::requireInt(const QString &key) const
     return wholeNumber(key, require(key, &QJsonValue::isDouble, QStringLiteral("a number")));
 }
 
+double JsonReader::requireDouble(const QString &key) const
+{
+    return require(key, &QJsonValue::isDouble, QStringLiteral("a number")).toDouble();
+}
+
 bool JsonReader::requireBool(const QString &key) const
 {
     return require(key, &QJsonValue::isBool, QStringLiteral("a bool")).toBool();

@@ -19,6 +19,8 @@ public:
     QString requireString(const QString &key) const;
     // Any JSON number, truncated toward zero: servers are free to send 12.0 or 12.
     qint64 requireInt(const QString &key) const;
+    // Any JSON number as a real: an integer written as 0 reads as 0.0.
+    double requireDouble(const QString &key) const;
     bool requireBool(const QString &key) const;
     QJsonObject requireObject(const QString &key) const;
     QJsonArray requireArray(const QString &key) const;

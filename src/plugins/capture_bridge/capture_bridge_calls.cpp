@@ -1,5 +1,7 @@
 #include "plugins/capture_bridge/capture_bridge_calls.h"
 
+#include "plugins/capture_bridge/kept_windows.h"
+#include "plugins/capture_bridge/path_text.h"
 #include "plugins/capture_bridge/running_program_lister.h"
 #include "plugins/capture_bridge/window_capturer.h"
 
@@ -21,6 +23,22 @@ CaptureBridgeCalls::captureWindowBmpToFile(const std::optional<std::string> &id)
 {
     const std::unique_ptr<WindowBackend> backend = m_openBackend();
     return backend ? WindowCapturer(*backend, m_files).capture(id) : std::nullopt;
+}
+
+std::optional<bool> CaptureBridgeCalls::activateApp(const std::optional<std::string> &id) const
+{
+    const std::unique_ptr<WindowBackend> backend = m_openBackend();
+    if (!backend)
+        return false;
+    if (!backend->canActivate())
+        return std::nullopt;
+    if (!id || id->empty())
+        return false;
+    for (const KeptWindow &kept : KeptWindows(*backend).enumerate()) {
+        if (path_text::equalIgnoringCase(kept.imagePath, *id))
+            return backend->activate(kept.window.handle);
+    }
+    return false;
 }
 
 } // namespace capture_bridge

@@ -24,6 +24,9 @@ public:
 
     std::vector<RunningProgram> listRunningApps() const;
     std::optional<std::string> captureWindowBmpToFile(const std::optional<std::string> &id) const;
+    // Brings forward the topmost window of the program whose path matches `id` (ignoring case, as
+    // the capture does): false when none does; nothing where the platform cannot activate a window.
+    std::optional<bool> activateApp(const std::optional<std::string> &id) const;
 
 private:
     BackendOpener m_openBackend;

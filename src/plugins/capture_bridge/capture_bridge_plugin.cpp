@@ -15,6 +15,18 @@ using veltaro::plugin_api::PluginRegistrar;
 
 namespace capture_bridge {
 
+namespace {
+
+// Absent when the call's argument is not a string.
+std::optional<std::string> stringArgument(const MethodCall &call)
+{
+    if (const auto *text = std::get_if<std::string>(&call.arguments.variant()))
+        return *text;
+    return std::nullopt;
+}
+
+} // namespace
+
 void CaptureBridge::RegisterWithRegistrar(const PluginRegistrar &registrar)
 {
     auto plugin =
@@ -46,12 +58,15 @@ void CaptureBridge::HandleMethodCall(const MethodCall &call, MethodResult &resul
         return;
     }
     if (call.method == "captureWindowBmpToFile") {
-        std::optional<std::string> id;
-        if (const auto *text = std::get_if<std::string>(&call.arguments.variant()))
-            id = *text;
-        const std::optional<std::string> path = m_calls.captureWindowBmpToFile(id);
+        const std::optional<std::string> path = m_calls.captureWindowBmpToFile(stringArgument(call));
         result.Success(path ? EncodableValue(*path) : EncodableValue());
         return;
+    }
+    if (call.method == "activateApp") {
+        if (const std::optional<bool> activated = m_calls.activateApp(stringArgument(call))) {
+            result.Success(EncodableValue(*activated));
+            return;
+        }
     }
     result.NotImplemented();
 }

@@ -13,8 +13,9 @@
 
 namespace capture_bridge {
 
-// The plug-in object: it holds the "veltaro/external_source_capture" channel and answers its two
-// methods. The host's registrar owns it and destroys it, and the channel with it, when it goes.
+// The plug-in object: it holds the "veltaro/external_source_capture" channel and answers its
+// methods (listing, capture, and bringing a window forward where the platform allows it). The host's
+// registrar owns it and destroys it, and the channel with it, when it goes.
 class CaptureBridge
 {
 public:

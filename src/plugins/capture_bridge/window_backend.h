@@ -26,6 +26,12 @@ public:
     virtual std::optional<WindowRect> rectangle(WindowHandle window) const = 0;
     // The window's content over `area` (its rectangle); nothing when it cannot be read.
     virtual std::optional<BgraImage> pixels(WindowHandle window, const WindowRect &area) const = 0;
+
+    // Whether this windowing system lets another program bring a window forward. Where it does not
+    // (Windows refuses focus theft from the background), the channel does not offer it at all.
+    virtual bool canActivate() const { return false; }
+    // Asks for the window to come forward with the focus; false when the request could not be sent.
+    virtual bool activate(WindowHandle /*window*/) const { return false; }
 };
 
 } // namespace capture_bridge

@@ -1,6 +1,7 @@
 #include "private_xvfb.h"
 
 #include "plugins/capture_bridge/capture_bridge_calls.h"
+#include "plugins/capture_bridge/kept_windows.h"
 #include "plugins/capture_bridge/running_program_lister.h"
 #include "plugins/capture_bridge/x11/x11_window_backend.h"
 
@@ -133,6 +134,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!isListed(), 5000); // the server drops a client's windows when it goes
         QVERIFY(!calls(folder).captureWindowBmpToFile(third.toStdString()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // Without a window manager the plug-in raises the window itself: the first program's topmost
+    // window comes above the second program's, then goes back below when the second is activated.
+    void activatesTheTopmostWindowOfTheProgram()
+    {
+        const QTemporaryDir folder;
+        const auto topmostProgram = [&] {
+            const std::unique_ptr<X11WindowBackend> backend =
+                X11WindowBackend::open(qPrintable(m_xvfb->display()));
+            const auto kept = capture_bridge::KeptWindows(*backend).enumerate();
+            return kept.empty() ? QString() : QString::fromStdString(kept.front().imagePath);
+        };
+        QCOMPARE(calls(folder).activateApp(m_first.toUpper().toStdString()), std::optional<bool>(true));
+        QCOMPARE(topmostProgram(), m_first);
+        QCOMPARE(calls(folder).activateApp(m_second.toStdString()), std::optional<bool>(true));
+        QCOMPARE(topmostProgram(), m_second);
+        QCOMPARE(calls(folder).activateApp(std::string("/no/such/program")), std::optional<bool>(false));
+        QCOMPARE(calls(folder).activateApp(std::nullopt), std::optional<bool>(false));
     }
 
     void unreachableDisplay()

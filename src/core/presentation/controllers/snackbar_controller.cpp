@@ -42,7 +42,9 @@ void SnackbarController::showMessageSnackbar(QWidget *context, const QString &ti
     const bool withAction = options.actionLabel && options.onActionPressed;
     host->showInformationToast(title, options.subMessage.value_or(QString()), options.icon,
                                withAction ? *options.actionLabel : QString(),
-                               withAction ? options.onActionPressed : std::function<void()>());
+                               withAction ? options.onActionPressed : std::function<void()>(),
+                               options.untilDismissed ? ToastHost::untilDismissed
+                                                      : ToastHost::informationDuration);
 }
 
 void SnackbarController::showMessageSnackbarWithThumbnail(QWidget *context, const QString &title,

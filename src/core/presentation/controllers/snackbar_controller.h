@@ -11,6 +11,19 @@
 class QWidget;
 class ToastHost;
 
+// What a message toast shows besides its title. Outside the controller so that its member
+// defaults can serve the controller's own default arguments.
+struct SnackbarMessageOptions
+{
+    std::optional<QString> subMessage;
+    QIcon icon;
+    // The button is shown only when both are given.
+    std::optional<QString> actionLabel;
+    std::function<void()> onActionPressed;
+    // Stays, with a close button, until the user closes it or presses its button.
+    bool untilDismissed = false;
+};
+
 // The toasts of every screen, shown by the toast host of the context's window (or of the root
 // application object when the context has none). Options are passed by name:
 //
@@ -18,14 +31,7 @@ class ToastHost;
 class SnackbarController
 {
 public:
-    struct MessageOptions
-    {
-        std::optional<QString> subMessage;
-        QIcon icon;
-        // The button is shown only when both are given.
-        std::optional<QString> actionLabel;
-        std::function<void()> onActionPressed;
-    };
+    using MessageOptions = SnackbarMessageOptions;
 
     struct ThumbnailOptions
     {
@@ -38,7 +44,7 @@ public:
     // when given.
     static void showErrorSnackbar(QWidget *context, const std::exception &error,
                                   const std::optional<QString> &message = {});
-    // An information toast for 4 seconds.
+    // An information toast for 4 seconds, or until dismissed.
     static void showMessageSnackbar(QWidget *context, const QString &title,
                                     const MessageOptions &options = {});
     // An information toast whose icon is the picture at `thumbnailUrl`, for 4 seconds.

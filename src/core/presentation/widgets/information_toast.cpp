@@ -1,10 +1,12 @@
 #include "core/presentation/widgets/information_toast.h"
 
 #include "core/presentation/theme/app_theme_data.h"
+#include "core/presentation/widgets/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,7 +62,7 @@ InformationToast::InformationToast(const QString &title, const QString &subMessa
     if (!subMessage.isEmpty())
         lines->addWidget(textLabel(subMessage, QStringLiteral("informationToastSubMessage"), this));
 
-    auto *row = new QHBoxLayout(this);
+    auto *row = m_row = new QHBoxLayout(this);
     row->setContentsMargins(14, 12, 12, 12);
     row->setSpacing(12);
     leading->setParent(this);
@@ -78,4 +80,21 @@ InformationToast::InformationToast(const QString &title, const QString &subMessa
         });
         row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
     }
+}
+
+void InformationToast::makeDismissible()
+{
+    const QString label = QStringLiteral("Fermer");
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("toastClose"));
+    close->setIcon(AppIcons::icon(AppIcons::close, surfaceText));
+    close->setToolTip(label);
+    close->setAccessibleName(label);
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFocusPolicy(Qt::StrongFocus);
+    m_row->addWidget(close, 0, Qt::AlignTop);
+    connect(close, &QToolButton::clicked, this, &QObject::deleteLater);
+    if (m_actionButton)
+        connect(m_actionButton, &QPushButton::clicked, this, &QObject::deleteLater);
 }

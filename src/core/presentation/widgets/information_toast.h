@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QPushButton;
 
 // A flat toast on white with a light blue border: the leading icon or picture, the bold title,
@@ -23,7 +24,11 @@ public:
     // Null when the toast has no button.
     QPushButton *actionButton() const { return m_actionButton; }
 
+    // For a toast without time limit: a close button "Fermer", and the action button closes it too.
+    void makeDismissible();
+
 private:
     QWidget *m_leading;
     QPushButton *m_actionButton = nullptr;
+    QHBoxLayout *m_row = nullptr;
 };

@@ -90,7 +90,16 @@ QWidget *ToastHost::showToast(const QString &text, ToastKind kind, std::chrono::
 
 void ToastHost::addToast(QWidget *toast, std::chrono::milliseconds duration)
 {
+    // Before the width is fixed: the close button narrows the text, which then takes more lines.
+    if (duration == untilDismissed) {
+        if (auto *information = qobject_cast<InformationToast *>(toast))
+            information->makeDismissible();
+    }
     toast->setFixedWidth(toastWidth);
+    // Its wrapped lines decide its height: the column would otherwise give it the height of its
+    // unwrapped text and cut the lines.
+    if (toast->hasHeightForWidth())
+        toast->setMinimumHeight(toast->heightForWidth(toastWidth));
     // A column taller than the window helps nobody, and a burst of changes from other
     // workstations would otherwise pile up thousands of widgets: the oldest make room.
     m_toasts.removeIf([](const QPointer<QWidget> &shown) { return shown.isNull(); });
@@ -101,7 +110,8 @@ void ToastHost::addToast(QWidget *toast, std::chrono::milliseconds duration)
     }
     m_toasts.append(toast);
     m_column->addWidget(toast, 0, Qt::AlignRight);
-    QTimer::singleShot(duration, toast, &QObject::deleteLater);
+    if (duration != untilDismissed)
+        QTimer::singleShot(duration, toast, &QObject::deleteLater);
     QWidget::show();
     raise();
     refreshMask();

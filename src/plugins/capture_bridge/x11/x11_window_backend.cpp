@@ -185,6 +185,23 @@ std::optional<WindowRect> X11WindowBackend::rectangle(WindowHandle window) const
     return WindowRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
+bool X11WindowBackend::activate(WindowHandle window) const
+{
+    xcb_connection_t *c = m_connection.get();
+    const auto window32 = static_cast<xcb_window_t>(window);
+    // The window manager's way first, which also switches desktops and restores a minimised
+    // window; without a window manager nobody answers it, so the window is raised and focused
+    // directly as well (harmless under one: it then only reorders the frame's content).
+    xcb_ewmh_request_change_active_window(&m_ewmh, m_screenNumber, window32,
+                                          XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_NONE);
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window32, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    const auto focus = owned(xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window32, XCB_CURRENT_TIME)));
+    // A focus refused (the window is not viewable) still leaves it raised.
+    return xcb_connection_has_error(c) == 0;
+}
+
 std::optional<BgraImage> X11WindowBackend::pixels(WindowHandle window, const WindowRect &area) const
 {
     // The window's own content first; a window partly off the screen cannot give it and is taken

@@ -24,6 +24,8 @@ public:
     std::string title(WindowHandle window) const override;
     std::optional<WindowRect> rectangle(WindowHandle window) const override;
     std::optional<BgraImage> pixels(WindowHandle window, const WindowRect &area) const override;
+    bool canActivate() const override { return true; }
+    bool activate(WindowHandle window) const override;
 
 private:
     struct Disconnect

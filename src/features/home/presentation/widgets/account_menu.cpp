@@ -11,6 +11,7 @@
 #include "features/auth/domain/current_user_service.h"
 #include "features/auth/presentation/auth_controller.h"
 #include "features/auth/presentation/session_cache_reset_controller.h"
+#include "features/home/presentation/pages/settings_page.h"
 #include "features/user_settings/presentation/user_settings_notifier.h"
 
 #include <QHBoxLayout>
@@ -95,7 +96,6 @@ QWidget *headerRow(const QString &name)
 
 const QString testsNotice = QStringLiteral("Aucune page de test n'est disponible dans cette version.");
 const QString legacyNotice = QStringLiteral("L'import legacy sera bientôt disponible.");
-const QString settingsNotice = QStringLiteral("Les paramètres seront bientôt disponibles.");
 
 void pushTitledPage(const QString &title, const QString &notice)
 {
@@ -167,7 +167,7 @@ QCoro::Task<> AccountMenu::run(AccountMenuAction action)
         pushTitledPage(labelOf(action), legacyNotice);
         break;
     case AccountMenuAction::settings:
-        pushTitledPage(labelOf(action), settingsNotice);
+        SettingsPage::push();
         break;
     case AccountMenuAction::logout:
         co_await AuthController::logoutWithConfirmation(this);

@@ -7,6 +7,7 @@
 #include "core/presentation/widgets/app_bar_button.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "features/home/presentation/widgets/account_menu.h"
+#include "features/home/presentation/widgets/capture_lookup_button.h"
 #include "features/home/presentation/widgets/demo_mode_badge.h"
 
 #include <QHBoxLayout>
@@ -35,8 +36,7 @@ QLabel *logo(QWidget *parent)
 HomeAppBar::HomeAppBar(QWidget *parent)
     : QWidget(parent)
     , m_massImport(new AppBarButton(AppIcons::inbox, QStringLiteral("Importation en masse"), this))
-    , m_captureLookup(
-          new AppBarButton(AppIcons::personSearch, QStringLiteral("Passerelle pour patient"), this))
+    , m_captureLookup(new CaptureLookupButton(this))
 {
     setObjectName(QStringLiteral("HomeAppBar"));
     setFixedHeight(preferredHeight);
@@ -51,14 +51,10 @@ HomeAppBar::HomeAppBar(QWidget *parent)
     row->addWidget(m_captureLookup);
     row->addWidget(new AccountMenu(this));
 
-    // Their screens arrive with the mass import and the window capture.
+    // Its screen arrives with the mass import.
     connect(m_massImport, &QToolButton::clicked, this, [this] {
         SnackbarController::showMessageSnackbar(
             this, QStringLiteral("L'importation en masse sera bientôt disponible."));
-    });
-    connect(m_captureLookup, &QToolButton::clicked, this, [this] {
-        SnackbarController::showMessageSnackbar(
-            this, QStringLiteral("La passerelle pour patient sera bientôt disponible."));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CaptureLookupButton;
 class QToolButton;
 
 // The home screen's bar: the logo (with "Mode démo" during the demo), the mass import, the
@@ -15,12 +16,12 @@ public:
     explicit HomeAppBar(QWidget *parent = nullptr);
 
     QToolButton *massImportButton() const { return m_massImport; }
-    QToolButton *captureLookupButton() const { return m_captureLookup; }
+    CaptureLookupButton *captureLookup() const { return m_captureLookup; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QToolButton *m_massImport;
-    QToolButton *m_captureLookup;
+    CaptureLookupButton *m_captureLookup;
 };

@@ -64,8 +64,10 @@ PatientController::PatientController(std::shared_ptr<PatientApplicationService> 
     , m_currentId(std::move(currentId))
 {}
 
-QCoro::Task<std::optional<PatientEntity>>
-PatientController::createPatientWithDialog(QWidget *context, StateScope &scope, QString userId)
+QCoro::Task<std::optional<PatientEntity>> PatientController::createPatientWithDialog(QWidget *context,
+                                                                                     StateScope &scope,
+                                                                                     QString userId,
+                                                                                     CreateDialogText text)
 {
     const auto service = m_service;
     DialogHolder<CreatePatientDialog> holder;
@@ -73,7 +75,8 @@ PatientController::createPatientWithDialog(QWidget *context, StateScope &scope, 
         [service, &scope, userId](QString firstName, QString lastName) {
             return service->addPatient(firstName, lastName, scope, userId);
         },
-        QString(), QString(), CreatePatientDialog::defaultTitle, context);
+        text.firstName, text.lastName, text.title.isEmpty() ? CreatePatientDialog::defaultTitle : text.title,
+        context);
     co_await DialogAwaiter::open(holder.dialog);
     co_return holder.dialog ? holder.dialog->result() : std::nullopt;
 }

@@ -23,9 +23,17 @@ public:
                       std::shared_ptr<IPatientPhotoCounter> photoCounter,
                       std::shared_ptr<GetCurrentIdUseCase> currentId);
 
-    // The created patient, or none when cancelled.
-    QCoro::Task<std::optional<PatientEntity>> createPatientWithDialog(QWidget *context, StateScope &scope,
-                                                                      QString userId);
+    struct CreateDialogText
+    {
+        QString firstName;
+        QString lastName;
+        // Empty: the dialog's usual title.
+        QString title;
+    };
+
+    // The created patient, or none when cancelled. `text` prefills the form and names the dialog.
+    QCoro::Task<std::optional<PatientEntity>>
+    createPatientWithDialog(QWidget *context, StateScope &scope, QString userId, CreateDialogText text = {});
     // The updated patient, or none; "Patient mis à jour" when the screen is still there.
     QCoro::Task<std::optional<PatientEntity>> editPatientWithDialog(QWidget *context, PatientEntity patient,
                                                                     StateScope &scope, QString userId);

@@ -1,0 +1,12 @@
+#include "features/external_source_capture/domain/usecases/load_target_app_use_case.h"
+
+#include "features/external_source_capture/domain/repositories/i_external_source_capture_repository.h"
+
+LoadTargetAppUseCase::LoadTargetAppUseCase(std::shared_ptr<IExternalSourceCaptureRepository> repository)
+    : m_repository(std::move(repository))
+{}
+
+QCoro::Task<std::optional<TargetAppEntity>> LoadTargetAppUseCase::execute() const
+{
+    co_return co_await m_repository->loadTargetApp();
+}
