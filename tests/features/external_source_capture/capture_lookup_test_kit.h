@@ -69,6 +69,9 @@ struct CaptureChain
         , dataSource(std::make_shared<WinExternalSourceCaptureDataSourceImpl>(channel, log))
         , repository(std::make_shared<ExternalSourceCaptureRepositoryImpl>(dataSource, preferences))
     {}
+    // Written now, while the folder is there: use cases may keep the store beyond the chain, and
+    // a write at its end would bring the removed folder back.
+    ~CaptureChain() { preferences->sync(); }
 
     QTemporaryDir folder;
     const std::shared_ptr<RecordingLogRepository> log = std::make_shared<RecordingLogRepository>();

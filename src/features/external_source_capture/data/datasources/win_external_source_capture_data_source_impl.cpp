@@ -85,7 +85,7 @@ QCoro::Task<> WinExternalSourceCaptureDataSourceImpl::activateApp(QString id)
     Q_UNUSED(id)
     co_return;
 #else
-    // Bringing the window forward is a courtesy before the capture: its failure is no failure.
+    // Bringing the window forward is a courtesy: its failure is no failure.
     const QString method = QStringLiteral("activateApp");
     const ChannelReply reply = co_await m_invoker->invoke(channelName(), method, id);
     if (reply.isError())
