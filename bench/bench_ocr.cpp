@@ -3,6 +3,7 @@
 #include "bench_process.h"
 #include "core/log/i_log_repository.h"
 #include "host/method_channel_registry.h"
+#include "host/open_mp_thread_limit.h"
 #include "host/tesseract_model_finder.h"
 #include "host/tesseract_ocr_service.h"
 #include "support/await_task.h"
@@ -68,7 +69,8 @@ void directRecognition(tesseract::TessBaseAPI &engine, const QString &path)
 
 int main(int argc, char **argv)
 {
-    qputenv("OMP_THREAD_LIMIT", "1");
+    // As the client does: the channel's engines and the reference alike, one OpenMP thread each.
+    OpenMpThreadLimit::applyByRestarting(argv);
     QGuiApplication application(argc, argv);
     const TesseractModelFinder finder =
         TesseractModelFinder::fromEnvironment(QProcessEnvironment::systemEnvironment());
@@ -104,15 +106,17 @@ int main(int argc, char **argv)
     engine.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     directRecognition(engine, files.first());
 
-    const double channelOne = medianMilliseconds(15, [&] { call("ocrText", one); });
-    const double directOne = medianMilliseconds(15, [&] { directRecognition(engine, files.first()); });
-    const double channelBatch = medianMilliseconds(5, [&] {
-        call("ocrBatch", EncodableMap{{"imagePaths", batch}});
-    });
-    const double directBatch = medianMilliseconds(5, [&] {
-        for (const QString &file : files)
-            directRecognition(engine, file);
-    });
+    const auto [channelOne, directOne] = interleavedMedianMilliseconds(
+        31, [&] { call("ocrText", one); }, [&] { directRecognition(engine, files.first()); });
+    const auto [channelBatch, directBatch] = interleavedMedianMilliseconds(
+        7,
+        [&] {
+            call("ocrBatch", EncodableMap{{"imagePaths", batch}});
+        },
+        [&] {
+            for (const QString &file : files)
+                directRecognition(engine, file);
+        });
     std::printf("engines: %d\n", engines);
     std::printf("one picture:  channel %.1f ms, direct %.1f ms, ratio %.2f (goal <= 1.2)\n", channelOne,
                 directOne, channelOne / directOne);

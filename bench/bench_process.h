@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // A benchmark runs offscreen unless told otherwise, with its per-user folders in `home` so that
@@ -56,6 +57,26 @@ template <typename Condition> bool waitUntil(Condition condition, int millisecon
 }
 
 // The median of `runs` timed runs of `run`, in milliseconds.
+// The medians of two runs timed in turn, so that a slow spell of the machine weighs on both alike.
+template <typename First, typename Second>
+std::pair<double, double> interleavedMedianMilliseconds(int runs, First first, Second second)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        first();
+        firstTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.restart();
+        second();
+        secondTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(firstTimes.begin(), firstTimes.end());
+    std::sort(secondTimes.begin(), secondTimes.end());
+    return {firstTimes[firstTimes.size() / 2], secondTimes[secondTimes.size() / 2]};
+}
+
 template <typename Run> double medianMilliseconds(int runs, Run run)
 {
     std::vector<double> times;

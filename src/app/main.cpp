@@ -2,10 +2,13 @@
 #include "app/veltaro_application.h"
 #include "core/di/service_locator.h"
 #include "core/utils/guarded_zone.h"
+#include "host/open_mp_thread_limit.h"
 #include "host/termination_signal_watcher.h"
 
 int main(int argc, char **argv)
 {
+    // Before anything else starts: the restart would throw it away.
+    OpenMpThreadLimit::applyByRestarting(argv);
     VeltaroApplication application(argc, argv);
     const TerminationSignalWatcher termination;
     QObject::connect(&termination, &TerminationSignalWatcher::terminationRequested, &application,

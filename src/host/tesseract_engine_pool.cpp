@@ -9,10 +9,6 @@
 
 #include <stdexcept>
 
-// The one function needed of the OpenMP runtime that Tesseract brings (GCC's, whose header the
-// compiler of this project may not ship); its C interface is fixed by the OpenMP standard.
-extern "C" void omp_set_num_threads(int count);
-
 namespace {
 
 // Text pictures are screenshots and printed sheets; 300 dpi keeps Tesseract's size heuristics in
@@ -38,12 +34,8 @@ TesseractEnginePool::TesseractEnginePool(QString modelFolder, QString language, 
     , m_language(std::move(language))
     , m_size(qMax(1, size))
 {
-    // Tesseract's own OpenMP threads would fight the workers for the cores: each engine is worth
-    // more on one thread, with parallelism coming from several engines. The variable serves the
-    // processes the host starts; the OpenMP runtime of this one read it when it was loaded, before
-    // main, so each worker also limits itself (below).
-    if (qEnvironmentVariableIsEmpty("OMP_THREAD_LIMIT"))
-        qputenv("OMP_THREAD_LIMIT", "1");
+    // Each engine is worth more on one thread, with parallelism coming from several engines: the
+    // client limits Tesseract's OpenMP threads at start-up (OpenMpThreadLimit).
     m_workers.setMaxThreadCount(m_size);
     // An idle worker keeps its thread: the next batch starts without thread creation.
     m_workers.setExpiryTimeout(-1);
@@ -59,12 +51,6 @@ QString TesseractEnginePool::recognise(const QImage &picture)
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         return {};
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    // A thread that is not OpenMP's own keeps its own team size: one, once for each worker.
-    thread_local const bool singleThreaded = [] {
-        omp_set_num_threads(1);
-        return true;
-    }();
-    Q_UNUSED(singleThreaded);
     auto engine = take();
     const auto back = qScopeGuard([&] { giveBack(std::move(engine)); });
     engine->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -21,6 +22,8 @@ template <typename T> struct TaskOutcome
     std::optional<Value> value;
     std::exception_ptr failure;
     bool finished = false;
+    // Called once the coroutine is over, on its thread: ends the wait at once.
+    std::function<void()> wake;
 
     bool succeeded() const { return finished && !failure; }
 
@@ -53,6 +56,8 @@ template <typename T> QCoro::Task<> captureInto(QCoro::Task<T> task, std::shared
         outcome->failure = std::current_exception();
     }
     outcome->finished = true;
+    if (outcome->wake)
+        outcome->wake();
 }
 } // namespace detail
 
@@ -69,8 +74,11 @@ TaskOutcome<T> awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = 
         if (outcome->finished || deadline.hasExpired())
             loop.quit();
     });
+    // The tick only watches the limit; the coroutine's end wakes the loop itself.
     tick.start(5);
+    outcome->wake = [&loop] { loop.quit(); };
     if (!outcome->finished)
         loop.exec();
+    outcome->wake = nullptr;
     return *outcome;
 }
