@@ -68,6 +68,9 @@ private:
         CaptureLookupButton *lookup = m_home->appBar()->captureLookup();
         lookup->button()->click();
         const bool showedBusy = lookup->isRunning() && !lookup->button()->isEnabled();
+        if (showedBusy && qEnvironmentVariableIsSet("VELTARO_SCREENSHOTS"))
+            m_home->appBar()->grab().save(qEnvironmentVariable("VELTARO_SCREENSHOTS") +
+                                          QStringLiteral("/capture_lookup_busy_bar.png"));
         if (!DemoScreen::waitFor([&] { return !lookup->isRunning() || shownCreateDialog(); }))
             return false;
         return showedBusy;

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -51,12 +52,13 @@ CaptureLookupButton::CaptureLookupButton(QWidget *parent)
     m_stack->addWidget(m_button);
     auto *ringBox = new QWidget(this);
     ringBox->setAccessibleName(QStringLiteral("Passerelle pour patient en cours"));
-    auto *ringLayout = new QStackedLayout(ringBox);
+    auto *ringLayout = new QVBoxLayout(ringBox);
     ringLayout->setContentsMargins(0, 0, 0, 0);
     m_ring->setParent(ringBox);
-    ringLayout->addWidget(m_ring);
-    ringLayout->setAlignment(m_ring, Qt::AlignCenter);
+    ringLayout->addWidget(m_ring, 0, Qt::AlignCenter);
     m_stack->addWidget(ringBox);
+    // Sized and centred in the bar like the icon buttons beside it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_button, &QToolButton::clicked, this, [this] {
         if (!m_running)
             GuardedZone::spawn(lookup());
