@@ -100,7 +100,15 @@ private Q_SLOTS:
     }
 
     void init() { backHome(); }
-    void cleanup() { m_desk->closeWindows(); }
+    void cleanup()
+    {
+        m_desk->closeWindows();
+        // Each case reads only its own notices.
+        if (auto *host = m_screen.navigator()->findChild<ToastHost *>()) {
+            for (QWidget *toast : host->toasts())
+                delete toast;
+        }
+    }
 
     void aRecognisedNameOpensThePatient()
     {
@@ -163,6 +171,18 @@ private Q_SLOTS:
         QVERIFY(DemoScreen::waitFor([this] { return m_screen.toastTexts().isEmpty(); }));
         DemoScreen::screenshot(m_screen.navigator()->currentPage(),
                                QStringLiteral("capture_lookup_settings"));
+    }
+
+    // A failure the user cannot act on goes to the log, and the notice says so.
+    void anUnexpectedFailureIsLogged()
+    {
+        configure(QStringLiteral("Dossier patient"));
+        sl().get<PreferenceStore>()->setValue(QStringLiteral("source_capture.targetApp"),
+                                              QStringLiteral("{pas du JSON"));
+        press();
+        QCOMPARE(m_screen.toastTexts(), QStringList{"Erreur inattendue. Voir les logs."});
+        QVERIFY(!m_home->appBar()->captureLookup()->isRunning());
+        QVERIFY(m_home->appBar()->captureLookup()->button()->isEnabled());
     }
 
     // The other program closed since it was chosen.
