@@ -13,17 +13,14 @@ CaptureCardPictures CaptureCardPictures::load(const std::optional<QString> &prev
     QFile file(*previewPath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return pictures;
-    const QByteArray png = file.readAll();
-    const QImage preview = QImage::fromData(png, "PNG");
+    const QImage preview = QImage::fromData(file.readAll(), "PNG");
     if (preview.isNull())
         return pictures;
-    pictures.m_previewPng = png;
     pictures.m_preview = preview;
-    if (!area)
-        return pictures;
-    // The very crop of the capture button, so that the card shows what will be read.
-    if (const std::optional<QByteArray> crop = CaptureAreaPixels::cropPng(png, *area))
-        pictures.m_crop = QImage::fromData(*crop, "PNG");
+    // The very pixels of the capture button's crop (PNG keeps them as they are), so that the card
+    // shows what will be read.
+    if (area)
+        pictures.m_crop = preview.copy(CaptureAreaPixels::rectIn(*area, preview.size()));
     return pictures;
 }
 

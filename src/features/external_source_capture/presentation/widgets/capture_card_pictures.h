@@ -19,8 +19,6 @@ public:
     static CaptureCardPictures load(const std::optional<QString> &previewPath,
                                     const std::optional<CaptureAreaEntity> &area);
 
-    // The preview's PNG bytes, empty when there is none.
-    const QByteArray &previewPng() const { return m_previewPng; }
     const QImage &preview() const { return m_preview; }
     const QImage &crop() const { return m_crop; }
     bool hasPreview() const { return !m_preview.isNull(); }
@@ -31,7 +29,6 @@ public:
     QString toString() const;
 
 private:
-    QByteArray m_previewPng;
     QImage m_preview;
     QImage m_crop;
 };

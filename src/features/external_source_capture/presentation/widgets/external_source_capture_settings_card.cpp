@@ -237,10 +237,9 @@ void ExternalSourceCaptureSettingsCard::redraw()
 
     m_preview->setVisible(withPreview);
     m_preview->setImage(m_pictures.preview());
-    m_preview->setOverlay(m_area
-                              ? std::make_optional(CaptureAreaOverlayPainter(
-                                    *m_area, CaptureAreaOverlayPainter::pixelSizeOf(m_pictures.previewPng())))
-                              : std::nullopt);
+    m_preview->setOverlay(
+        m_area ? std::make_optional(CaptureAreaOverlayPainter(*m_area, m_pictures.preview().size()))
+               : std::nullopt);
     m_preview->setToolTip(areaToolTip(m_area));
 
     m_cropHeading->setVisible(withPreview && m_pictures.hasCrop());
