@@ -13,9 +13,7 @@
 #include "core/services/version_service.h"
 #include "core/utils/guarded_zone.h"
 #include "features/auth/presentation/login_page.h"
-#include "host/method_channel_registry.h"
 #include "host/plugin_loader.h"
-#include "host/tesseract_ocr_service.h"
 
 #include "core/cloud/cloud_auth_client.h"
 #include "core/cloud/cloud_config.h"
@@ -56,8 +54,6 @@ QCoro::Task<> AppStartup::run()
             m_locator, DeploymentSettings::fromEnvironment(QProcessEnvironment::systemEnvironment()));
         installErrorReporting();
         // Before the first screen, so that every channel a screen calls is already served.
-        TesseractOcrService::serve(m_locator.get<TesseractOcrService>(),
-                                   *m_locator.get<MethodChannelRegistry>());
         m_locator.get<PluginLoader>()->loadBesideExecutable();
         LocalizationSetup::apply(m_application);
         co_await setupFirebase();

@@ -610,11 +610,8 @@ void InjectionContainer::initFeatureOcr(ServiceLocator &locator)
     });
     locator.registerLazySingleton<IOcrRepository>(
         [](ServiceLocator &l) { return std::make_shared<OcrRepositoryImpl>(l.get<IOcrRemoteDataSource>()); });
-    locator.registerLazySingleton<GetRawOcrTextUseCase>(
-        [](ServiceLocator &l) { return std::make_shared<GetRawOcrTextUseCase>(l.get<IOcrRepository>()); });
-    locator.registerLazySingleton<CleanOcrTextForPatientNameUseCase>([](ServiceLocator &l) {
-        return std::make_shared<CleanOcrTextForPatientNameUseCase>(l.get<IOcrRepository>());
-    });
+    registerForwardingUseCases<IOcrRepository, GetRawOcrTextUseCase, CleanOcrTextForPatientNameUseCase>(
+        locator);
     locator.registerLazySingleton<MatchPatientFromOcrTextUseCase>(
         [](ServiceLocator &) { return std::make_shared<MatchPatientFromOcrTextUseCase>(); });
 }
@@ -675,8 +672,13 @@ void InjectionContainer::initFeatureExternalSourceCapture(ServiceLocator &locato
 
 void InjectionContainer::initHost(ServiceLocator &locator)
 {
-    locator.registerLazySingleton<MethodChannelRegistry>(
-        [](ServiceLocator &l) { return std::make_shared<MethodChannelRegistry>(l.get<ILogRepository>()); });
+    // The host's own channels come with the registry: whoever reaches a channel finds them served.
+    // Serving costs nothing; the recognition engines load on the first call.
+    locator.registerLazySingleton<MethodChannelRegistry>([](ServiceLocator &l) {
+        auto registry = std::make_shared<MethodChannelRegistry>(l.get<ILogRepository>());
+        TesseractOcrService::serve(l.get<TesseractOcrService>(), *registry);
+        return registry;
+    });
     locator.registerLazySingleton<PluginLoader>([](ServiceLocator &l) {
         return std::make_shared<PluginLoader>(l.get<MethodChannelRegistry>(), l.get<ILogRepository>());
     });

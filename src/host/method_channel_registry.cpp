@@ -20,24 +20,20 @@ MethodChannelRegistry::MethodChannelRegistry(std::shared_ptr<ILogRepository> log
 
 bool MethodChannelRegistry::add(PluginChannel &channel)
 {
-    {
-        const QMutexLocker lock(&m_mutex);
-        if (!isServedLocked(channel.name())) {
-            m_channels.insert(channel.name(), &channel);
-            return true;
-        }
-    }
-    m_log->logWarning(
-        QStringLiteral("Method channel %1 is already served; the second one is ignored").arg(channel.name()));
-    return false;
+    return addIfFree(channel.name(), [&] { m_channels.insert(channel.name(), &channel); });
 }
 
 bool MethodChannelRegistry::addNative(const QString &channel, NativeHandler handler)
 {
+    return addIfFree(channel, [&] { m_natives.insert(channel, std::move(handler)); });
+}
+
+bool MethodChannelRegistry::addIfFree(const QString &channel, const std::function<void()> &insert)
+{
     {
         const QMutexLocker lock(&m_mutex);
         if (!isServedLocked(channel)) {
-            m_natives.insert(channel, std::move(handler));
+            insert();
             return true;
         }
     }
@@ -100,7 +96,7 @@ QCoro::Task<MethodReply> MethodChannelRegistry::invoke(QString channel, QString 
                          QStringLiteral("malformed reply: %1").arg(QString::fromStdString(decoded.error)));
     MethodReply reply = MethodReply::fromEnvelope(*decoded.value);
     if (reply.isNotImplemented())
-        m_log->logWarning(QStringLiteral("Method %1 of channel %2 is not implemented").arg(method, channel));
+        logNotImplemented(channel, method);
     else if (reply.isError() &&
              reply.errorCode() == QLatin1String(veltaro::plugin_api::kHandlerExceptionCode))
         co_return failed(channel, method, reply.errorCode(), reply.errorMessage());
@@ -120,8 +116,13 @@ QCoro::Task<MethodReply> MethodChannelRegistry::invokeNative(NativeHandler handl
         co_return failed(channel, method, exceptionCode, QStringLiteral("unknown exception"));
     }
     if (reply->isNotImplemented())
-        m_log->logWarning(QStringLiteral("Method %1 of channel %2 is not implemented").arg(method, channel));
+        logNotImplemented(channel, method);
     co_return std::move(*reply);
+}
+
+void MethodChannelRegistry::logNotImplemented(const QString &channel, const QString &method) const
+{
+    m_log->logWarning(QStringLiteral("Method %1 of channel %2 is not implemented").arg(method, channel));
 }
 
 MethodReply MethodChannelRegistry::failed(const QString &channel, const QString &method, const QString &code,

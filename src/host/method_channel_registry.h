@@ -41,6 +41,9 @@ public:
 
 private:
     bool isServedLocked(const QString &channel) const;
+    // Runs `insert` under the lock when nobody serves the channel yet; warns otherwise.
+    bool addIfFree(const QString &channel, const std::function<void()> &insert);
+    void logNotImplemented(const QString &channel, const QString &method) const;
     QCoro::Task<MethodReply> invokeNative(NativeHandler handler, QString channel, QString method,
                                           MethodReply::Value argument);
     MethodReply failed(const QString &channel, const QString &method, const QString &code,

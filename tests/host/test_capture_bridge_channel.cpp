@@ -1,24 +1,16 @@
 #include "host/method_channel_registry.h"
-#include "host/plugin_loader.h"
-#include "plugins/capture_bridge/private_xvfb.h"
 #include "support/await_task.h"
+#include "support/capture_desk.h"
 #include "support/isolated_user_folders.h"
 #include "support/recording_log_repository.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
 using veltaro::plugin_api::EncodableList;
 using veltaro::plugin_api::EncodableMap;
 using veltaro::plugin_api::EncodableValue;
-
-// Where the plug-in is built (Linux, with X11), the build names it and the window program.
-#ifndef CAPTURE_BRIDGE_LIBRARY_PATH
-#define CAPTURE_BRIDGE_LIBRARY_PATH ""
-#define CAPTURE_TEST_WINDOW_PROGRAM ""
-#endif
 
 namespace {
 const QString channel = QStringLiteral("veltaro/external_source_capture");
@@ -30,49 +22,34 @@ class TestCaptureBridgeChannel : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateXvfb> m_xvfb;
-    std::unique_ptr<QProcess> m_program;
     std::shared_ptr<RecordingLogRepository> m_log = std::make_shared<RecordingLogRepository>();
-    std::shared_ptr<MethodChannelRegistry> m_registry;
-    std::unique_ptr<PluginLoader> m_loader;
-    QString m_programPath;
+    std::shared_ptr<MethodChannelRegistry> m_registry = std::make_shared<MethodChannelRegistry>(m_log);
+    std::unique_ptr<CaptureDesk> m_desk;
+    WindowProgram m_program;
+    const QString m_programPath = CaptureDesk::windowProgram();
 
     MethodReply invoke(const QString &method, const EncodableValue &argument = {})
     {
-        const auto outcome = awaitTask(m_registry->invoke(channel, method, argument));
-        if (!outcome.succeeded())
-            throw std::runtime_error("the call did not finish");
-        return *outcome.value;
+        return awaited(m_registry->invoke(channel, method, argument));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH).isEmpty())
-            QSKIP("capture_bridge is not built on this platform");
-        m_xvfb = std::make_unique<PrivateXvfb>();
-        if (m_xvfb->display().isEmpty())
-            QSKIP("Xvfb is missing or did not start");
-        // The plug-in reaches the windowing system the client's session names.
-        qputenv("DISPLAY", m_xvfb->display().toUtf8());
-        m_programPath = QFileInfo(QStringLiteral(CAPTURE_TEST_WINDOW_PROGRAM)).canonicalFilePath();
-        m_program = m_xvfb->startWindowProgram(
+        m_desk = std::make_unique<CaptureDesk>(m_registry, m_log);
+        if (!m_desk->unavailableReason().isEmpty())
+            QSKIP(qPrintable(m_desk->unavailableReason()));
+        m_program = m_desk->startWindowProgram(
             m_programPath, {QStringLiteral("40,30,160,120,ff0000,normal,Dossier patient")});
         QVERIFY(m_program);
-        m_registry = std::make_shared<MethodChannelRegistry>(m_log);
-        m_loader = std::make_unique<PluginLoader>(m_registry, m_log);
-        QVERIFY(m_loader->load(QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH)));
+        QVERIFY(m_desk->loadPlugin());
         QVERIFY(m_registry->contains(channel));
     }
 
     void cleanupTestCase()
     {
-        m_loader.reset();
-        if (m_program) {
-            m_program->kill();
-            m_program->waitForFinished(5000);
-        }
-        m_xvfb.reset();
+        m_program.reset();
+        m_desk.reset();
     }
 
     void listsAndCapturesThroughTheChannel()

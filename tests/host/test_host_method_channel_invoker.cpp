@@ -56,10 +56,7 @@ private:
 
     ChannelReply invoke(const QString &method, const QVariant &argument)
     {
-        auto outcome = awaitTask(m_invoker.invoke(echoChannel, method, argument));
-        if (!outcome.succeeded())
-            throw std::runtime_error("the call failed");
-        return *outcome.value;
+        return awaited(m_invoker.invoke(echoChannel, method, argument));
     }
 
 private Q_SLOTS:

@@ -46,10 +46,7 @@ private:
 
     MethodReply invoke(const QString &channel, const QString &method, const EncodableValue &argument = {})
     {
-        const auto outcome = awaitTask(m_registry->invoke(channel, method, argument));
-        if (!outcome.succeeded())
-            throw std::runtime_error("the call did not finish");
-        return *outcome.value;
+        return awaited(m_registry->invoke(channel, method, argument));
     }
 
 private Q_SLOTS:

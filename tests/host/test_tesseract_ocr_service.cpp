@@ -53,12 +53,8 @@ private:
 
     MethodReply invoke(const QString &method, const EncodableValue &argument)
     {
-        const auto outcome =
-            awaitTask(m_registry->invoke(TesseractOcrService::channelName(), method, argument),
-                      std::chrono::seconds(60));
-        if (!outcome.succeeded())
-            throw std::runtime_error("the call did not finish");
-        return *outcome.value;
+        return awaited(m_registry->invoke(TesseractOcrService::channelName(), method, argument),
+                       std::chrono::seconds(60));
     }
 
     void serve(const TesseractModelFinder &finder)

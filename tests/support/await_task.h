@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -81,4 +82,18 @@ TaskOutcome<T> awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = 
         loop.exec();
     outcome->wake = nullptr;
     return *outcome;
+}
+
+// The task's value; its failure is thrown again in the test, and a task that outlives the limit
+// fails it too.
+template <typename T>
+T awaited(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    auto outcome = awaitTask(std::move(task), limit);
+    if (!outcome.succeeded())
+        std::rethrow_exception(outcome.failure
+                                   ? outcome.failure
+                                   : std::make_exception_ptr(std::runtime_error("the call did not finish")));
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
 }

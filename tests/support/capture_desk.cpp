@@ -1,23 +1,37 @@
 #include "support/capture_desk.h"
 
 #include "core/di/service_locator.h"
+#include "core/log/i_log_repository.h"
+#include "features/external_source_capture/domain/entities/target_app_entity.h"
+#include "features/external_source_capture/domain/usecases/capture_window_png_use_case.h"
 #include "host/method_channel_registry.h"
 #include "host/plugin_loader.h"
-#include "host/tesseract_ocr_service.h"
 
 #include "support/await_task.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
-// Where the plug-in is built (Linux, with X11), the build names it and the name program.
+// Where the plug-in is built (Linux, with X11), the build names it and the window programs.
 #ifndef CAPTURE_BRIDGE_LIBRARY_PATH
 #define CAPTURE_BRIDGE_LIBRARY_PATH ""
+#define CAPTURE_TEST_WINDOW_PROGRAM ""
 #define CAPTURE_NAME_WINDOW_PROGRAM ""
 #endif
 
-CaptureDesk::CaptureDesk()
+namespace {
+
+// The plug-in lists a program under the path its executable resolves to.
+QString listedPath(const QString &built)
+{
+    return built.isEmpty() ? QString() : QFileInfo(built).canonicalFilePath();
+}
+
+} // namespace
+
+CaptureDesk::CaptureDesk(std::shared_ptr<MethodChannelRegistry> registry, std::shared_ptr<ILogRepository> log)
+    : m_registry(std::move(registry))
+    , m_log(std::move(log))
 {
     if (QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH).isEmpty()) {
         m_unavailable = QStringLiteral("capture_bridge is not built on this platform");
@@ -30,64 +44,61 @@ CaptureDesk::CaptureDesk()
     }
     // The plug-in reaches the windowing system the client's session names.
     qputenv("DISPLAY", m_xvfb->display().toUtf8());
-    const auto registry = sl().get<MethodChannelRegistry>();
-    if (!registry->contains(TesseractOcrService::channelName()))
-        TesseractOcrService::serve(sl().get<TesseractOcrService>(), *registry);
-    if (!registry->contains(QStringLiteral("veltaro/external_source_capture")) &&
-        !sl().get<PluginLoader>()->load(QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH)))
-        m_unavailable = QStringLiteral("capture_bridge did not load");
 }
 
-CaptureDesk::~CaptureDesk()
+CaptureDesk::~CaptureDesk() = default;
+
+bool CaptureDesk::loadPlugin()
 {
-    closeWindows();
+    if (!m_unavailable.isEmpty())
+        return false;
+    m_loader = std::make_unique<PluginLoader>(m_registry, m_log);
+    return m_loader->load(QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH));
 }
 
-QString CaptureDesk::programId()
+WindowProgram CaptureDesk::startWindowProgram(const QString &program, const QStringList &windows) const
 {
-    return QFileInfo(QStringLiteral(CAPTURE_NAME_WINDOW_PROGRAM)).canonicalFilePath();
+    if (!m_unavailable.isEmpty())
+        return nullptr;
+    return m_xvfb->startWindowProgram(program, windows);
+}
+
+QString CaptureDesk::windowProgram()
+{
+    return listedPath(QStringLiteral(CAPTURE_TEST_WINDOW_PROGRAM));
+}
+
+QString CaptureDesk::nameProgram()
+{
+    return listedPath(QStringLiteral(CAPTURE_NAME_WINDOW_PROGRAM));
 }
 
 QString CaptureDesk::showWindow(const QString &title, const QString &text, const QRect &geometry,
                                 int pointSize)
 {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(m_xvfb->clientEnvironment());
-    process->start(programId(), {QString::number(geometry.x()), QString::number(geometry.y()),
-                                 QString::number(geometry.width()), QString::number(geometry.height()), title,
-                                 text, QString::number(pointSize)});
-    while (!process->canReadLine() && process->waitForReadyRead(10000)) {
-    }
-    if (process->readLine().trimmed() != "ready") {
-        process->kill();
-        process->waitForFinished(5000);
+    WindowProgram window = startWindowProgram(
+        nameProgram(),
+        {QString::number(geometry.x()), QString::number(geometry.y()), QString::number(geometry.width()),
+         QString::number(geometry.height()), title, text, QString::number(pointSize)});
+    if (!window)
         return {};
-    }
-    m_windows.push_back(std::move(process));
-    return programId();
+    m_windows.push_back(std::move(window));
+    return nameProgram();
 }
 
 void CaptureDesk::closeWindows()
 {
-    for (const std::unique_ptr<QProcess> &window : m_windows) {
-        window->kill();
-        window->waitForFinished(5000);
-    }
     m_windows.clear();
 }
 
-bool CaptureDesk::saveWindow(const QString &path)
+void CaptureDesk::saveWindow(const QString &title, const QString &name)
 {
-    const auto outcome = awaitTask(sl().get<MethodChannelRegistry>()->invoke(
-        QStringLiteral("veltaro/external_source_capture"), QStringLiteral("captureWindowBmpToFile"),
-        veltaro::plugin_api::EncodableValue(programId().toStdString())));
-    if (!outcome.succeeded() || !outcome.value->isSuccess())
-        return false;
-    const auto *bmp = std::get_if<std::string>(&outcome.value->value().variant());
-    if (!bmp)
-        return false;
-    const QString file = QString::fromStdString(*bmp);
-    const bool saved = QImage(file, "BMP").save(path);
-    QFile::remove(file);
-    return saved;
+    const QString folder = qEnvironmentVariable("VELTARO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const std::optional<QByteArray> png =
+        awaited(sl().get<CaptureWindowPngUseCase>()->execute(TargetAppEntity(title, nameProgram())));
+    QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (png && file.open(QIODevice::WriteOnly))
+        file.write(*png);
 }

@@ -201,13 +201,7 @@ void ImageCropRotateScreen::show(const ImageCropRotateState &state)
     m_shown = state;
     m_canvas->setState({state, m_layers});
     m_cropOverlay->setCrop(state.crop);
-    m_cropOverlay->setShape([&]() -> std::optional<double> {
-        const QSizeF frame = state.frameSize(m_canvas->source().size());
-        const std::optional<double> pixels = ImageAspectRatios::widthOverHeight(state.aspectRatio, frame);
-        if (!pixels || frame.isEmpty())
-            return std::nullopt;
-        return *pixels * frame.height() / frame.width();
-    }());
+    m_cropOverlay->setShape(state.cropShape(m_canvas->source().size()));
     m_ruler->setValue(std::clamp(state.tilt * degreesPerRadian, -45.0, 45.0));
     const int ratioIndex = m_ratio->findData(int(state.aspectRatio));
     m_ratio->setCurrentIndex(ratioIndex);

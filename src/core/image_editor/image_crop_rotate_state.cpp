@@ -21,6 +21,15 @@ QSizeF ImageCropRotateState::frameSize(QSizeF sourceSize) const
     return quarterTurns % 2 == 0 ? sourceSize : sourceSize.transposed();
 }
 
+std::optional<double> ImageCropRotateState::cropShape(QSizeF sourceSize) const
+{
+    const QSizeF frame = frameSize(sourceSize);
+    const std::optional<double> pixels = ImageAspectRatios::widthOverHeight(aspectRatio, frame);
+    if (!pixels || frame.isEmpty())
+        return std::nullopt;
+    return *pixels * frame.height() / frame.width();
+}
+
 ImageCropRotateState ImageCropRotateState::rotatedCounterClockwise() const
 {
     ImageCropRotateState turned = *this;
@@ -69,13 +78,12 @@ ImageCropRotateState ImageCropRotateState::withAspectRatio(ImageAspectRatio rati
 {
     ImageCropRotateState shaped = *this;
     shaped.aspectRatio = ratio;
-    const std::optional<double> pixels = ImageAspectRatios::widthOverHeight(ratio, frame);
-    if (!pixels || frame.isEmpty())
+    // The frame turned back by the same quarter turns is the picture it was made from.
+    const std::optional<double> normalised = shaped.cropShape(shaped.frameSize(frame));
+    if (!normalised)
         return shaped;
-    // The same shape in fractions of the frame's sides.
-    const double normalised = *pixels * frame.height() / frame.width();
-    const double width = normalised >= 1 ? 1.0 : normalised;
-    const double height = normalised >= 1 ? 1.0 / normalised : 1.0;
+    const double width = *normalised >= 1 ? 1.0 : *normalised;
+    const double height = *normalised >= 1 ? 1.0 / *normalised : 1.0;
     const QPointF centre = crop.center();
     return shaped.withCrop(QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height));
 }

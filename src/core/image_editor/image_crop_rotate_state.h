@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <numbers>
+#include <optional>
 
 // How the picture is turned, mirrored, tilted and cut. Nothing here depends on the picture's
 // resolution: the same state gives the same framing on the screen-sized working picture and on
@@ -36,6 +37,9 @@ struct ImageCropRotateState
     bool isIdentity() const { return *this == ImageCropRotateState(); }
     // The size of the frame for a picture of `sourceSize`: its sides swap on odd quarter turns.
     QSizeF frameSize(QSizeF sourceSize) const;
+    // The width over the height the crop must keep, in fractions of the frame's sides, for a
+    // picture of `sourceSize`; none when the shape is free or the picture has no size.
+    std::optional<double> cropShape(QSizeF sourceSize) const;
 
     // A quarter turn counter-clockwise; the crop and its shape turn with the frame.
     ImageCropRotateState rotatedCounterClockwise() const;

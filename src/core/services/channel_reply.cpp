@@ -24,6 +24,12 @@ ChannelReply ChannelReply::notImplemented()
     return ChannelReply(Kind::NotImplemented, {}, {}, {});
 }
 
+FormatException ChannelReply::notImplementedFailure(const QString &channel, const QString &method)
+{
+    return FormatException(
+        QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel));
+}
+
 bool ChannelReply::operator==(const ChannelReply &other) const
 {
     return m_kind == other.m_kind && m_value == other.m_value && m_errorCode == other.m_errorCode &&

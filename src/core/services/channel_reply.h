@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/format_exception.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +29,10 @@ public:
     const QVariant &value() const { return m_value; }
     const QString &errorCode() const { return m_errorCode; }
     const QString &errorMessage() const { return m_errorMessage; }
+
+    // What a client raises for a not-implemented reply: no plug-in serves the method, or an older
+    // one does without it.
+    static FormatException notImplementedFailure(const QString &channel, const QString &method);
 
     bool operator==(const ChannelReply &other) const;
     // "ChannelReply.success(<value>)", "ChannelReply.error(<code>, <message>)" or

@@ -1,7 +1,6 @@
 #include "plugins/capture_bridge/capture_bridge_calls.h"
 
 #include "plugins/capture_bridge/kept_windows.h"
-#include "plugins/capture_bridge/path_text.h"
 #include "plugins/capture_bridge/running_program_lister.h"
 #include "plugins/capture_bridge/window_capturer.h"
 
@@ -32,13 +31,8 @@ std::optional<bool> CaptureBridgeCalls::activateApp(const std::optional<std::str
         return false;
     if (!backend->canActivate())
         return std::nullopt;
-    if (!id || id->empty())
-        return false;
-    for (const KeptWindow &kept : KeptWindows(*backend).enumerate()) {
-        if (path_text::equalIgnoringCase(kept.imagePath, *id))
-            return backend->activate(kept.window.handle);
-    }
-    return false;
+    const std::optional<KeptWindow> kept = KeptWindows(*backend).topmostOf(id);
+    return kept && backend->activate(kept->window.handle);
 }
 
 } // namespace capture_bridge

@@ -1,5 +1,7 @@
 #include "plugins/capture_bridge/kept_windows.h"
 
+#include "plugins/capture_bridge/path_text.h"
+
 namespace capture_bridge {
 
 std::string KeptWindow::toString() const
@@ -22,6 +24,17 @@ std::vector<KeptWindow> KeptWindows::enumerate() const
             kept.push_back({window, std::move(path)});
     }
     return kept;
+}
+
+std::optional<KeptWindow> KeptWindows::topmostOf(const std::optional<std::string> &id) const
+{
+    if (!id || id->empty())
+        return std::nullopt;
+    for (KeptWindow &kept : enumerate()) {
+        if (path_text::equalIgnoringCase(kept.imagePath, *id))
+            return std::move(kept);
+    }
+    return std::nullopt;
 }
 
 } // namespace capture_bridge

@@ -3,6 +3,7 @@
 #include "plugins/capture_bridge/top_level_window.h"
 #include "plugins/capture_bridge/window_backend.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     explicit KeptWindows(const WindowBackend &backend);
 
     std::vector<KeptWindow> enumerate() const;
+    // The topmost kept window of the program whose path is `id`, ignoring case; nothing for an
+    // absent or empty id. Enumerated afresh: the window may have gone since an earlier list.
+    std::optional<KeptWindow> topmostOf(const std::optional<std::string> &id) const;
 
 private:
     const WindowBackend &m_backend;

@@ -6,7 +6,8 @@ namespace capture_bridge {
 
 CaptureBridgeCalls platformCaptureBridgeCalls()
 {
-    // Asked on each capture rather than once: the folder may change between calls ($TMPDIR).
+    // The temporary folder is found once, when the channel is registered; the windowing system is
+    // opened anew on each call.
     std::error_code noFolder;
     std::filesystem::path folder = std::filesystem::temp_directory_path(noFolder);
     if (noFolder)

@@ -1,7 +1,6 @@
 #include "plugins/capture_bridge/window_capturer.h"
 
 #include "plugins/capture_bridge/kept_windows.h"
-#include "plugins/capture_bridge/path_text.h"
 
 namespace capture_bridge {
 
@@ -12,23 +11,18 @@ WindowCapturer::WindowCapturer(const WindowBackend &backend, const TemporaryBmpF
 
 std::optional<std::string> WindowCapturer::capture(const std::optional<std::string> &id) const
 {
-    if (!id || id->empty())
+    const std::optional<KeptWindow> kept = KeptWindows(m_backend).topmostOf(id);
+    if (!kept)
         return std::nullopt;
-    // Enumerated afresh rather than trusting an earlier list: the window may have gone since.
-    for (const KeptWindow &kept : KeptWindows(m_backend).enumerate()) {
-        if (!path_text::equalIgnoringCase(kept.imagePath, *id))
-            continue;
-        const std::optional<WindowRect> rect = m_backend.rectangle(kept.window.handle);
-        if (!rect || rect->width < 1 || rect->height < 1)
-            return std::nullopt;
-        const std::optional<BgraImage> image = m_backend.pixels(kept.window.handle, *rect);
-        const std::size_t expectedBytes = static_cast<std::size_t>(rect->width) * 4 * rect->height;
-        if (!image || image->width != rect->width || image->height != rect->height ||
-            image->bytes.size() != expectedBytes)
-            return std::nullopt;
-        return m_files.write(m_encoder.encode(*image));
-    }
-    return std::nullopt;
+    const std::optional<WindowRect> rect = m_backend.rectangle(kept->window.handle);
+    if (!rect || rect->width < 1 || rect->height < 1)
+        return std::nullopt;
+    const std::optional<BgraImage> image = m_backend.pixels(kept->window.handle, *rect);
+    const std::size_t expectedBytes = static_cast<std::size_t>(rect->width) * 4 * rect->height;
+    if (!image || image->width != rect->width || image->height != rect->height ||
+        image->bytes.size() != expectedBytes)
+        return std::nullopt;
+    return m_files.write(m_encoder.encode(*image));
 }
 
 } // namespace capture_bridge

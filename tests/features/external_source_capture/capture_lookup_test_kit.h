@@ -23,20 +23,11 @@
 
 #include <stdexcept>
 
-// What the capture lookup's tests share: running a task to its value or its failure, and the
+// What the capture lookup's tests share: running a task to its failure, and the
 // lookup wired as the client wires it, its recognition going through `channel`.
 namespace capture_lookup_test_kit {
 
-// The task's value; its failure is thrown again in the test.
-template <typename T> T awaited(QCoro::Task<T> task)
-{
-    auto outcome = awaitTask(std::move(task));
-    if (!outcome.succeeded())
-        std::rethrow_exception(outcome.failure ? outcome.failure
-                                               : std::make_exception_ptr(std::runtime_error("not finished")));
-    if constexpr (!std::is_void_v<T>)
-        return *outcome.value;
-}
+using ::awaited;
 
 // The failure's text form; empty when the task succeeded.
 template <typename T> QString failureOf(QCoro::Task<T> task)

@@ -1,4 +1,5 @@
 #include "core/di/service_locator.h"
+#include "core/log/i_log_repository.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/titled_page.h"
 #include "core/presentation/widgets/toast_host.h"
@@ -15,6 +16,7 @@
 #include "features/patient/presentation/dialogs/create_patient_dialog.h"
 #include "features/patient/presentation/widgets/patient_list_section.h"
 #include "features/patient/presentation/widgets/patient_list_section_data.h"
+#include "host/method_channel_registry.h"
 #include "support/await_task.h"
 #include "support/capture_desk.h"
 #include "support/demo_screen.h"
@@ -56,7 +58,7 @@ private:
     void configure(const QString &title)
     {
         QVERIFY(awaitTask(sl().get<SaveTargetAppUseCase>()->execute(
-                              TargetAppEntity(title, CaptureDesk::programId())))
+                              TargetAppEntity(title, CaptureDesk::nameProgram())))
                     .succeeded());
         QVERIFY(awaitTask(sl().get<SaveCaptureAreaUseCase>()->execute(nameArea)).succeeded());
     }
@@ -88,9 +90,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_screen.start());
-        m_desk = std::make_unique<CaptureDesk>();
+        m_desk = std::make_unique<CaptureDesk>(sl().get<MethodChannelRegistry>(), sl().get<ILogRepository>());
         if (!m_desk->unavailableReason().isEmpty())
             QSKIP(qPrintable(m_desk->unavailableReason()));
+        QVERIFY(m_desk->loadPlugin());
     }
 
     void cleanupTestCase()
@@ -123,8 +126,8 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(m_screen.toastTexts().join(u'|')));
         QCOMPARE(page->livePatient().fullName(), "Moreau Camille");
         QVERIFY(m_screen.toastTexts().isEmpty());
-        CaptureDesk::saveWindow(qEnvironmentVariable("VELTARO_SCREENSHOTS") +
-                                QStringLiteral("/capture_lookup_other_program.png"));
+        CaptureDesk::saveWindow(QStringLiteral("Dossier patient"),
+                                QStringLiteral("capture_lookup_other_program"));
         DemoScreen::screenshot(page, QStringLiteral("capture_lookup_patient_page"));
     }
 

@@ -8,6 +8,21 @@
 
 #include <memory>
 
+// Ends a program a test started: killed, and waited for so that the server has dropped its windows
+// before the next one comes or the server goes.
+struct StopProcess
+{
+    void operator()(QProcess *process) const
+    {
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
+    }
+};
+
+// A window program running for a test, until this handle goes.
+using WindowProgram = std::unique_ptr<QProcess, StopProcess>;
+
 // An Xvfb of the test's own on a display number the server picks free itself, reachable only
 // through its local socket, stopped when this object goes.
 class PrivateXvfb
@@ -60,11 +75,11 @@ public:
         return environment;
     }
 
-    // Starts the capture tests' window program (or a copy of it) showing `windows`; nothing unless
-    // it said "ready", which it does once the server has mapped them all.
-    std::unique_ptr<QProcess> startWindowProgram(const QString &program, const QStringList &windows) const
+    // Starts a window program of the tests (or a copy of it) with the windows its arguments
+    // describe; nothing unless it said "ready", which it does once the server has mapped them all.
+    WindowProgram startWindowProgram(const QString &program, const QStringList &windows) const
     {
-        auto process = std::make_unique<QProcess>();
+        WindowProgram process(new QProcess);
         process->setProcessEnvironment(clientEnvironment());
         process->start(program, windows);
         while (!process->canReadLine() && process->waitForReadyRead(10000)) {

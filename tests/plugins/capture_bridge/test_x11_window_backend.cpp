@@ -20,16 +20,6 @@ using capture_bridge::RunningProgram;
 using capture_bridge::TemporaryBmpFile;
 using capture_bridge::X11WindowBackend;
 
-namespace {
-
-void stop(QProcess &process)
-{
-    process.kill();
-    process.waitForFinished(5000);
-}
-
-} // namespace
-
 class TestX11WindowBackend : public QObject
 {
     Q_OBJECT
@@ -61,10 +51,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (const auto &process : {m_firstProcess.get(), m_secondProcess.get()}) {
-            if (process)
-                stop(*process);
-        }
+        // The programs end before their server.
+        m_firstProcess.reset();
+        m_secondProcess.reset();
         m_xvfb.reset();
     }
 
@@ -118,7 +107,7 @@ private Q_SLOTS:
     {
         const QString third = QDir(m_programs.path()).canonicalPath() + QStringLiteral("/Third-program");
         QVERIFY(QFile::copy(m_first, third) || QFile::exists(third));
-        const std::unique_ptr<QProcess> process =
+        WindowProgram process =
             m_xvfb->startWindowProgram(third, {QStringLiteral("10,300,30,30,123456,normal,Closing")});
         QVERIFY(process);
         const QTemporaryDir folder;
@@ -130,7 +119,7 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(isListed());
-        stop(*process);
+        process.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!isListed(), 5000); // the server drops a client's windows when it goes
         QVERIFY(!calls(folder).captureWindowBmpToFile(third.toStdString()));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
@@ -181,8 +170,8 @@ private:
     QTemporaryDir m_programs;
     QString m_first;
     QString m_second;
-    std::unique_ptr<QProcess> m_firstProcess;
-    std::unique_ptr<QProcess> m_secondProcess;
+    WindowProgram m_firstProcess;
+    WindowProgram m_secondProcess;
 };
 
 QTEST_GUILESS_MAIN(TestX11WindowBackend)

@@ -65,7 +65,7 @@ InformationToast *ToastHost::showInformationToast(const QString &title, const QS
         icon.isNull() ? new ToastIcon(ToastIcon::Glyph::information, accent) : new ToastIcon(icon);
     auto *toast =
         new InformationToast(title, subMessage, leading, actionLabel, std::move(onActionPressed), this);
-    addToast(toast, duration);
+    addInformationToast(toast, duration);
     return toast;
 }
 
@@ -77,7 +77,7 @@ InformationToast *ToastHost::showThumbnailToast(const QString &title, const QStr
     auto *toast = new InformationToast(title, subMessage, new ThumbnailView(thumbnailUrl, pictures()),
                                        actionLabel, std::move(onActionPressed), this);
     toast->setObjectName(QStringLiteral("thumbnailToast"));
-    addToast(toast, duration);
+    addInformationToast(toast, duration);
     return toast;
 }
 
@@ -88,13 +88,16 @@ QWidget *ToastHost::showToast(const QString &text, ToastKind kind, std::chrono::
     return showInformationToast(text, {}, {}, {}, {}, duration);
 }
 
+void ToastHost::addInformationToast(InformationToast *toast, std::chrono::milliseconds duration)
+{
+    // Before its width is fixed: the close button narrows the text, which then takes more lines.
+    if (duration == untilDismissed)
+        toast->makeDismissible();
+    addToast(toast, duration);
+}
+
 void ToastHost::addToast(QWidget *toast, std::chrono::milliseconds duration)
 {
-    // Before the width is fixed: the close button narrows the text, which then takes more lines.
-    if (duration == untilDismissed) {
-        if (auto *information = qobject_cast<InformationToast *>(toast))
-            information->makeDismissible();
-    }
     toast->setFixedWidth(toastWidth);
     // Its wrapped lines decide its height: the column would otherwise give it the height of its
     // unwrapped text and cut the lines.

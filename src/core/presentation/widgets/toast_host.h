@@ -29,7 +29,8 @@ public:
     static constexpr std::chrono::milliseconds errorDuration = std::chrono::seconds(5);
     static constexpr std::chrono::milliseconds informationDuration = std::chrono::seconds(4);
     static constexpr std::chrono::milliseconds copiedNoticeDuration = std::chrono::seconds(1);
-    // A toast that stays until the user closes it or presses its button: it gets a close button.
+    // An information toast that stays until the user closes it or presses its button: it gets a
+    // close button.
     static constexpr std::chrono::milliseconds untilDismissed = std::chrono::milliseconds::max();
     static constexpr int toastWidth = 400;
     static constexpr int maxToasts = 5;
@@ -67,6 +68,8 @@ protected:
 
 private:
     void addToast(QWidget *toast, std::chrono::milliseconds duration);
+    // An information toast without time limit gets its close button first.
+    void addInformationToast(InformationToast *toast, std::chrono::milliseconds duration);
     std::shared_ptr<PictureLoader> pictures() const;
     void followParent();
     void placeCopiedNotice();

@@ -5,23 +5,15 @@
 #include "features/external_source_capture/domain/utils/capture_area_pixels.h"
 #include "host/host_method_channel_invoker.h"
 #include "host/method_channel_registry.h"
-#include "host/plugin_loader.h"
-#include "plugins/capture_bridge/private_xvfb.h"
+#include "support/capture_desk.h"
 #include "support/isolated_user_folders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace capture_lookup_test_kit;
-
-// Where the plug-in is built (Linux, with X11), the build names it and the window program.
-#ifndef CAPTURE_BRIDGE_LIBRARY_PATH
-#define CAPTURE_BRIDGE_LIBRARY_PATH ""
-#define CAPTURE_TEST_WINDOW_PROGRAM ""
-#endif
 
 namespace {
 
@@ -35,13 +27,12 @@ class TestExternalSourceCaptureOverCaptureBridge : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateXvfb> m_xvfb;
     std::shared_ptr<RecordingLogRepository> m_hostLog = std::make_shared<RecordingLogRepository>();
-    std::shared_ptr<MethodChannelRegistry> m_registry;
-    std::unique_ptr<PluginLoader> m_loader;
+    std::shared_ptr<MethodChannelRegistry> m_registry = std::make_shared<MethodChannelRegistry>(m_hostLog);
+    std::unique_ptr<CaptureDesk> m_desk;
     std::unique_ptr<CaptureChain> m_chain;
-    QString m_programPath;
-    std::unique_ptr<QProcess> m_program;
+    const QString m_programPath = CaptureDesk::windowProgram();
+    WindowProgram m_program;
 
     double m_pixelRatio = 1.0;
 
@@ -50,19 +41,11 @@ private:
     // The window program showing one window of the size given, on the left of the screen.
     bool showWindow(int width, int height, const QString &rgb = u"00c000"_s)
     {
-        stopProgram();
-        m_program = m_xvfb->startWindowProgram(
+        // The previous window goes first: both would be listed under the same program.
+        m_program.reset();
+        m_program = m_desk->startWindowProgram(
             m_programPath, {u"0,0,%1,%2,%3,normal,%4"_s.arg(width).arg(height).arg(rgb, patientWindowTitle)});
         return m_program != nullptr;
-    }
-
-    void stopProgram()
-    {
-        if (!m_program)
-            return;
-        m_program->kill();
-        m_program->waitForFinished(5000);
-        m_program.reset();
     }
 
     std::shared_ptr<CaptureAndCropUseCase> captureAndCrop()
@@ -81,17 +64,10 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH).isEmpty())
-            QSKIP("capture_bridge is not built on this platform");
-        m_xvfb = std::make_unique<PrivateXvfb>();
-        if (m_xvfb->display().isEmpty())
-            QSKIP("Xvfb is missing or did not start");
-        // The plug-in reaches the windowing system the client's session names.
-        qputenv("DISPLAY", m_xvfb->display().toUtf8());
-        m_programPath = QFileInfo(QStringLiteral(CAPTURE_TEST_WINDOW_PROGRAM)).canonicalFilePath();
-        m_registry = std::make_shared<MethodChannelRegistry>(m_hostLog);
-        m_loader = std::make_unique<PluginLoader>(m_registry, m_hostLog);
-        QVERIFY(m_loader->load(QStringLiteral(CAPTURE_BRIDGE_LIBRARY_PATH)));
+        m_desk = std::make_unique<CaptureDesk>(m_registry, m_hostLog);
+        if (!m_desk->unavailableReason().isEmpty())
+            QSKIP(qPrintable(m_desk->unavailableReason()));
+        QVERIFY(m_desk->loadPlugin());
     }
 
     void init()
@@ -100,13 +76,9 @@ private Q_SLOTS:
         m_pixelRatio = 1.0;
     }
 
-    void cleanup() { stopProgram(); }
+    void cleanup() { m_program.reset(); }
 
-    void cleanupTestCase()
-    {
-        m_loader.reset();
-        m_xvfb.reset();
-    }
+    void cleanupTestCase() { m_desk.reset(); }
 
     void listsAndCapturesAsPng()
     {

@@ -1,5 +1,6 @@
 #include "app/injection_container.h"
 #include "core/di/service_locator.h"
+#include "core/log/i_log_repository.h"
 #include "features/external_source_capture/domain/repositories/i_external_source_capture_repository.h"
 #include "features/external_source_capture/domain/usecases/load_capture_area_use_case.h"
 #include "features/external_source_capture/domain/usecases/load_target_app_use_case.h"
@@ -10,10 +11,10 @@
 #include "features/external_source_capture/presentation/dialogs/external_source_capture_config_dialog.h"
 #include "features/external_source_capture/presentation/widgets/capture_preview_box.h"
 #include "features/external_source_capture/presentation/widgets/external_source_capture_settings_card.h"
-#include "host/plugin_loader.h"
-#include "plugins/capture_bridge/private_xvfb.h"
+#include "host/method_channel_registry.h"
 #include "settings_card_page.h"
 #include "support/await_task.h"
+#include "support/capture_desk.h"
 #include "support/demo_screen.h"
 #include "support/isolated_user_folders.h"
 #include "support/loopback_deployment_settings.h"
@@ -33,13 +34,6 @@
 namespace {
 const QString windowTitle = QStringLiteral("Dossier patient");
 
-// Built beside this test: the window program in the tests' folder, the plug-in with the client.
-QString builtFile(const QString &relative)
-{
-    const QFileInfo file(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative);
-    return file.exists() ? file.canonicalFilePath() : QString();
-}
-
 // A signal that may already have come while the action ran.
 bool arrived(QSignalSpy &spy)
 {
@@ -58,9 +52,9 @@ class TestExternalSourceCaptureConfigDialog : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PrivateXvfb> m_xvfb;
-    std::unique_ptr<QProcess> m_program;
-    QString m_programPath;
+    std::unique_ptr<CaptureDesk> m_desk;
+    WindowProgram m_program;
+    const QString m_programPath = CaptureDesk::windowProgram();
     std::unique_ptr<Navigator> m_navigator;
 
     // Opens the dialog from the card and chooses the window program from the keyboard.
@@ -98,30 +92,22 @@ private Q_SLOTS:
     {
         QVERIFY(awaitTask(InjectionContainer::init(sl(), loopbackDeploymentSettings())).succeeded());
         m_navigator = newRootNavigator();
-        const QString plugin = builtFile(QStringLiteral("../bin/libcapture_bridge.so"));
-        m_programPath = builtFile(QStringLiteral("test_window_program"));
-        if (plugin.isEmpty() || m_programPath.isEmpty())
+        // The drawing tests run without it; the capturing ones skip.
+        m_desk = std::make_unique<CaptureDesk>(sl().get<MethodChannelRegistry>(), sl().get<ILogRepository>());
+        if (!m_desk->unavailableReason().isEmpty())
             return;
-        m_xvfb = std::make_unique<PrivateXvfb>();
-        if (m_xvfb->display().isEmpty())
-            return;
-        // The plug-in reaches the windowing system the client's session names.
-        qputenv("DISPLAY", m_xvfb->display().toUtf8());
-        m_program = m_xvfb->startWindowProgram(
+        m_program = m_desk->startWindowProgram(
             m_programPath, {QStringLiteral("40,30,400,300,3060a0,normal,%1").arg(windowTitle)});
         QVERIFY(m_program);
-        QVERIFY(sl().get<PluginLoader>()->load(plugin));
+        QVERIFY(m_desk->loadPlugin());
     }
 
     void cleanupTestCase()
     {
         m_navigator.reset();
+        m_program.reset();
+        m_desk.reset();
         sl().reset();
-        if (m_program) {
-            m_program->kill();
-            m_program->waitForFinished(5000);
-        }
-        m_xvfb.reset();
     }
 
     // The first movement spans the pressed point and the pointer, whichever way it went; then the
@@ -236,8 +222,7 @@ private Q_SLOTS:
         const QRectF drawn = drawFromTo(area, QPointF(100, 100), QPointF(200, 150));
         const QByteArray capture = *dialog->capturePng();
 
-        m_program->kill();
-        m_program->waitForFinished(5000);
+        m_program.reset();
         QSignalSpy captured(dialog.data(), &ExternalSourceCaptureConfigDialog::captureFinished);
         QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("refreshCapture")), Qt::LeftButton);
         QVERIFY(arrived(captured));

@@ -21,14 +21,6 @@ using veltaro::plugin_api::EncodableMap;
 
 namespace {
 
-template <typename T> T awaited(QCoro::Task<T> task)
-{
-    auto outcome = awaitTask(std::move(task), std::chrono::seconds(60));
-    if (!outcome.succeeded())
-        throw std::runtime_error("the call did not finish");
-    return *outcome.value;
-}
-
 QStringList messagesOf(const RecordingLogRepository &log)
 {
     QStringList messages;

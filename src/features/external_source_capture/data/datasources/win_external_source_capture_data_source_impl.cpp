@@ -16,8 +16,7 @@ namespace {
 // channel error, which would carry the platform's own code.
 FormatException notImplemented(const QString &method)
 {
-    return FormatException(QStringLiteral("No implementation found for method %1 on channel %2")
-                               .arg(method, WinExternalSourceCaptureDataSourceImpl::channelName()));
+    return ChannelReply::notImplementedFailure(WinExternalSourceCaptureDataSourceImpl::channelName(), method);
 }
 
 // Reads the plug-in's BMP, removes it, and gives the picture as PNG. Runs on a worker thread.

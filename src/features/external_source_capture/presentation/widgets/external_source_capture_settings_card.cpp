@@ -6,6 +6,7 @@
 #include "core/presentation/helpers/dialog_awaiter.h"
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
+#include "core/presentation/widgets/elided_line_label.h"
 #include "core/utils/guarded_zone.h"
 #include "core/utils/worker_task.h"
 #include "features/external_source_capture/domain/repositories/i_external_source_capture_repository.h"
@@ -15,7 +16,6 @@
 #include "features/external_source_capture/domain/usecases/open_screen_capture_settings_use_case.h"
 #include "features/external_source_capture/presentation/dialogs/external_source_capture_config_dialog.h"
 #include "features/external_source_capture/presentation/widgets/capture_preview_box.h"
-#include "features/external_source_capture/presentation/widgets/elided_line_label.h"
 #include "features/external_source_capture/presentation/widgets/screen_capture_permission_panel.h"
 
 #include <QHBoxLayout>

@@ -9,6 +9,8 @@
 #include "core/services/file_system_service.h"
 #include "core/services/i_file_dialog_service.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/file_system_exception.h"
+#include "core/utils/replacing_file_writer.h"
 #include "core/utils/safe_file_name.h"
 #include "core/utils/worker_task.h"
 #include "features/auth/domain/get_current_id_use_case.h"
@@ -23,7 +25,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
@@ -78,13 +79,14 @@ QWidget *dialogParent(QWidget *context)
         QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-// The user confirmed replacing in the save dialog; the old file stays whole if the write fails.
+// The user confirmed replacing in the save dialog.
 void writeReplacing(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throwWriteFailure(path, file.errorString());
+    try {
+        ReplacingFileWriter::write(path, bytes);
+    } catch (const FileSystemException &failure) {
+        throwWriteFailure(failure.path(), failure.message());
+    }
 }
 
 // Creates a file that did not exist, under the name `names` gives for `wanted`; a name taken

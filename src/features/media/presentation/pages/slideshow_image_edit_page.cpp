@@ -1,11 +1,11 @@
 #include "features/media/presentation/pages/slideshow_image_edit_page.h"
 
 #include "core/di/service_locator.h"
+#include "core/image_editor/image_editor_busy_overlay.h"
 #include "core/image_editor/image_editor_widget.h"
 #include "core/images/picture_loader.h"
 #include "core/log/i_log_repository.h"
 #include "core/presentation/controllers/snackbar_controller.h"
-#include "core/presentation/widgets/progress_ring.h"
 #include "core/state/state_scope.h"
 #include "features/auth/domain/get_current_id_use_case.h"
 #include "features/media/application/providers/media_list_notifier_provider.h"
@@ -25,26 +25,14 @@ SlideshowImageEditPage::SlideshowImageEditPage(QByteArray bytes, MediaEntity med
     , m_editor(new ImageEditorWidget(
           std::move(bytes), [this](QByteArray edited) { onComplete(std::move(edited)); },
           [this] { onClose(); }, this))
-    , m_veil(new QWidget(this))
-    , m_ring(new ProgressRing(48, Qt::white, m_veil))
+    // Over the editor while the picture goes to the server: a second save, or leaving, would race it.
+    , m_veil(new ImageEditorBusyOverlay(this))
 {
     setObjectName(QStringLiteral("SlideshowImageEditPage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_editor);
-    // Over the editor while the picture goes to the server: a second save, or leaving, would race it.
     m_veil->setObjectName(QStringLiteral("editSavingVeil"));
-    m_veil->setAttribute(Qt::WA_StyledBackground);
-    m_veil->setStyleSheet(QStringLiteral("#editSavingVeil { background: rgba(0, 0, 0, 140); }"));
-    m_veil->hide();
-}
-
-void SlideshowImageEditPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_veil->setGeometry(rect());
-    const QSize ring = m_ring->sizeHint();
-    m_ring->setGeometry(QRect(rect().center() - QPoint(ring.width() / 2, ring.height() / 2), ring));
 }
 
 void SlideshowImageEditPage::onComplete(QByteArray edited)
@@ -115,11 +103,10 @@ void SlideshowImageEditPage::invalidateCaches(const QString &userId) const
 void SlideshowImageEditPage::setSaving(bool saving)
 {
     m_saving = saving;
-    m_veil->setVisible(saving);
     if (saving) {
-        m_veil->raise();
-        m_veil->setFocus();
+        m_veil->cover();
     } else {
+        m_veil->hide();
         m_editor->setFocus();
     }
 }

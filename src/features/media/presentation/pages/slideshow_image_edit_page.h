@@ -7,8 +7,8 @@
 #include <QCoroTask>
 #include <QWidget>
 
+class ImageEditorBusyOverlay;
 class ImageEditorWidget;
-class ProgressRing;
 class StateScope;
 
 // The editor on a picture of the slideshow, and what saving it means: the edited picture replaces
@@ -31,9 +31,6 @@ Q_SIGNALS:
     // The page is done: `saved` when the edited picture is on the server.
     void closeRequested(bool saved);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void onComplete(QByteArray edited);
     void onClose();
@@ -45,8 +42,7 @@ private:
     PatientEntity m_patient;
     StateScope &m_scope;
     ImageEditorWidget *m_editor;
-    QWidget *m_veil;
-    ProgressRing *m_ring;
+    ImageEditorBusyOverlay *m_veil;
     bool m_saving = false;
     bool m_saved = false;
     bool m_failed = false;

@@ -2,26 +2,31 @@
 
 #include "core/services/i_file_dialog_service.h"
 #include "core/utils/app_exception.h"
+#include "core/utils/file_system_exception.h"
+#include "core/utils/replacing_file_writer.h"
 #include "core/utils/safe_file_name.h"
+#include "core/utils/worker_task.h"
 #include "features/media/presentation/services/media_clipboard_service.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        ReplacingFileWriter::write(path, bytes);
+    } catch (const FileSystemException &failure) {
         throw AppException(
-            QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, file.errorString()));
+            QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path, failure.message()));
+    }
 }
 
 } // namespace
@@ -108,7 +113,11 @@ void ComparisonExportService::writePdf(const QImage &picture, const QString &pat
 
 QByteArray ComparisonExportService::captureJpg(QWidget *area) const
 {
-    return jpgFrom(render(area, printScale));
+    // Drawn straight at the JPEG's size: a print-size page would only be shrunk again. The cap in
+    // jpgFrom stays for a rounding that lands a pixel over.
+    const int longer = std::max(area->width(), area->height());
+    const qreal scale = longer > 0 ? std::min(printScale, qreal(maxJpegSide) / longer) : printScale;
+    return jpgFrom(render(area, scale));
 }
 
 QImage ComparisonExportService::capturePrint(QWidget *area) const
@@ -126,7 +135,7 @@ QCoro::Task<bool> ComparisonExportService::saveToFile(QByteArray jpeg, QString p
     const std::optional<QString> path = co_await m_dialogs->saveFilePath(dialogTitle, proposedFileName);
     if (!path)
         co_return false;
-    writeFile(*path, jpeg);
+    co_await runOnWorker([path = *path, jpeg = std::move(jpeg)] { writeFile(path, jpeg); });
     co_return true;
 }
 
@@ -135,6 +144,8 @@ QCoro::Task<bool> ComparisonExportService::savePdfToFile(QImage picture, QString
     const std::optional<QString> path = co_await m_dialogs->saveFilePath(dialogTitle, proposedFileName);
     if (!path)
         co_return false;
-    writePdf(picture, *path);
+    // Built and written off the window's thread: the PDF holds nothing but an image, which needs
+    // no fonts nor anything else tied to the window's thread.
+    co_await runOnWorker([path = *path, picture = std::move(picture)] { writePdf(picture, path); });
     co_return true;
 }

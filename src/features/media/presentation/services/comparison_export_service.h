@@ -42,6 +42,7 @@ public:
     // file cannot be written.
     static void writePdf(const QImage &picture, const QString &path);
 
+    // The page as JPEG, drawn at the resolution its 1600-pixel longer side needs, at most the print's.
     QByteArray captureJpg(QWidget *area) const;
     QImage capturePrint(QWidget *area) const;
     QCoro::Task<> copyToClipboard(QByteArray jpeg) const;

@@ -1,11 +1,13 @@
 #include "features/media/presentation/widgets/comparison_image_widget.h"
 
 #include "core/di/service_locator.h"
+#include "core/images/picture_decoder.h"
 #include "core/images/picture_loader.h"
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/routes/navigator.h"
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/progress_ring.h"
+#include "core/utils/worker_task.h"
 #include "features/media/domain/usecases/load_media_image_bytes_use_case.h"
 #include "features/media/presentation/pages/comparison_image_edit_page.h"
 
@@ -27,7 +29,6 @@ const QSize thumbnailBox(320, 320);
 ComparisonImageWidget::ComparisonImageWidget(std::shared_ptr<PictureLoader> loader, QString thumbnailUrl,
                                              QString previewUrl, QWidget *parent)
     : QWidget(parent)
-    , m_loader(std::move(loader))
     , m_previewUrl(std::move(previewUrl))
     , m_ring(new ProgressRing(32, Qt::white, this))
     , m_retouch(new QToolButton(this))
@@ -69,7 +70,7 @@ ComparisonImageWidget::ComparisonImageWidget(std::shared_ptr<PictureLoader> load
     m_retouch->hide();
     connect(m_retouch, &QToolButton::clicked, this, [this] { retouch(); });
 
-    load(this, m_loader, std::move(thumbnailUrl), m_previewUrl);
+    load(this, std::move(loader), std::move(thumbnailUrl), m_previewUrl);
 }
 
 QCoro::Task<> ComparisonImageWidget::load(QPointer<ComparisonImageWidget> self,
@@ -119,11 +120,14 @@ void ComparisonImageWidget::setCapturing(bool capturing)
     }
 }
 
-void ComparisonImageWidget::setRetouchedBytes(QByteArray bytes)
+QCoro::Task<> ComparisonImageWidget::setRetouchedBytes(QByteArray bytes)
 {
-    QImage decoded = QImage::fromData(bytes);
-    if (decoded.isNull())
-        return;
+    const QPointer<ComparisonImageWidget> self(this);
+    // Whole size: the export draws the edited picture at print resolution like the preview.
+    QImage decoded =
+        co_await runOnWorker([bytes] { return PictureDecoder::decode(bytes, QSize(), PictureFit::Contain); });
+    if (!self || decoded.isNull())
+        co_return;
     m_retouched = std::move(bytes);
     m_picture = std::move(decoded);
     m_zoom = SlideshowZoom();

@@ -43,8 +43,9 @@ public:
     void setCapturing(bool capturing);
     bool isCapturing() const { return m_capturing; }
     const SlideshowZoom &zoom() const { return m_zoom; }
-    // The edited picture shown from now on in place of the preview.
-    void setRetouchedBytes(QByteArray bytes);
+    // The edited picture shown in place of the preview once it is decoded, off the window's
+    // thread; bytes that are not a picture leave the cell as it is.
+    QCoro::Task<> setRetouchedBytes(QByteArray bytes);
     bool isRetouched() const { return !m_retouched.isEmpty(); }
     const QImage &picture() const { return m_picture; }
     QToolButton *retouchButton() const { return m_retouch; }
@@ -68,7 +69,6 @@ private:
     void slideRetouch(bool in);
     void placeRetouch(qreal progress);
 
-    std::shared_ptr<PictureLoader> m_loader;
     QString m_previewUrl;
     State m_state = State::loading;
     QImage m_thumbnail;

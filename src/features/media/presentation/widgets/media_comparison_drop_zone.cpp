@@ -7,9 +7,7 @@
 #include "core/presentation/widgets/app_icons.h"
 #include "core/presentation/widgets/picture_view.h"
 #include "core/state/state_scope.h"
-#include "features/auth/domain/get_current_id_use_case.h"
 #include "features/media/application/providers/media_comparison_notifier.h"
-#include "features/media/domain/usecases/get_media_url_use_case.h"
 #include "features/media/presentation/pages/media_comparison_page.h"
 #include "features/media/presentation/widgets/media_mime_data.h"
 #include "features/patient/application/providers/patient_list_notifier_provider.h"
@@ -25,16 +23,6 @@ namespace {
 
 constexpr int gap = 8;
 constexpr int removeSide = 20;
-
-QString thumbnailUrl(const MediaEntity &media, const QString &patientId)
-{
-    try {
-        return sl().get<GetMediaUrlUseCase>()->getThumbnailUrl(media, patientId,
-                                                               sl().get<GetCurrentIdUseCase>()->execute());
-    } catch (const std::exception &) {
-        return {}; // no user any more: the square stays grey
-    }
-}
 
 } // namespace
 
@@ -54,10 +42,12 @@ int MediaComparisonDropZone::trayHeight(qsizetype entries)
     return entries == 0 ? 88 : rowCount(entries) * (cellSide + gap) + 10;
 }
 
-MediaComparisonDropZone::MediaComparisonDropZone(PatientEntity patient, StateScope &scope, QWidget *parent)
+MediaComparisonDropZone::MediaComparisonDropZone(PatientEntity patient, StateScope &scope, UrlOf thumbnailUrl,
+                                                 QWidget *parent)
     : QWidget(parent)
     , m_patient(std::move(patient))
     , m_scope(scope)
+    , m_thumbnailUrl(std::move(thumbnailUrl))
     , m_entries(scope.read(mediaComparisonProvider()))
     , m_tray(new QWidget(this))
     , m_grid(new QGridLayout)
@@ -137,7 +127,7 @@ QWidget *MediaComparisonDropZone::entryCell(const MediaEntity &media)
     picture->setFixedSize(cellSide, cellSide);
     picture->setFit(PictureFit::Cover);
     picture->setCornerRadius(8);
-    picture->setUrl(thumbnailUrl(media, m_patient.id()));
+    picture->setUrl(m_thumbnailUrl(media));
     auto *remove = new QToolButton(picture);
     remove->setObjectName(QStringLiteral("comparisonRemoveButton"));
     remove->setToolTip(removeText);

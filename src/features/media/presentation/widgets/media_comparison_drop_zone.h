@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class MediaComparisonNotifier;
@@ -33,7 +34,11 @@ public:
     static int rowCount(qsizetype entries);
     static int trayHeight(qsizetype entries);
 
-    MediaComparisonDropZone(PatientEntity patient, StateScope &scope, QWidget *parent = nullptr);
+    // The address of a picture's thumbnail, empty when it cannot be had (the square stays grey).
+    using UrlOf = std::function<QString(const MediaEntity &media)>;
+
+    MediaComparisonDropZone(PatientEntity patient, StateScope &scope, UrlOf thumbnailUrl,
+                            QWidget *parent = nullptr);
 
     QWidget *tray() const { return m_tray; }
     QPushButton *compareButton() const { return m_compare; }
@@ -55,6 +60,7 @@ private:
 
     PatientEntity m_patient;
     StateScope &m_scope;
+    UrlOf m_thumbnailUrl;
     std::shared_ptr<MediaComparisonNotifier> m_entries;
     QWidget *m_tray;
     QGridLayout *m_grid;

@@ -2,6 +2,7 @@
 
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
+#include "core/presentation/widgets/elided_line_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,9 +46,10 @@ QProgressBar *newBar(QWidget *parent)
     return bar;
 }
 
-QLabel *newText(const QString &text, QWidget *parent, const QString &name)
+template <typename Label = QLabel> Label *newText(const QString &text, QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(parent);
+    label->setText(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -63,7 +65,7 @@ MediaImportProgressWidget::MediaImportProgressWidget(const QString &title, const
     , m_percent(newText({}, this, QStringLiteral("importPercent")))
     , m_bar(newBar(this))
     , m_fileRow(new QWidget(this))
-    , m_fileName(newText({}, m_fileRow, QStringLiteral("importFileName")))
+    , m_fileName(newText<ElidedLineLabel>({}, m_fileRow, QStringLiteral("importFileName")))
 {
     setObjectName(QStringLiteral("MediaImportProgressWidget"));
     auto *titleLabel = newText(title, this, QStringLiteral("importTitle"));
@@ -82,8 +84,8 @@ MediaImportProgressWidget::MediaImportProgressWidget(const QString &title, const
     fileIcon->setPixmap(
         AppIcons::pixmap(AppIcons::description, 16, AppThemeData::hintTextColor(), devicePixelRatioF()));
     m_fileName->setStyleSheet(QStringLiteral("color: %1;").arg(AppThemeData::hintTextColor().name()));
-    m_fileName->setMinimumWidth(0);
-    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as the name while the line has room, so that it stays centred with its icon.
+    m_fileName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     fileLine->addStretch(1);
     fileLine->addWidget(fileIcon);
     fileLine->addWidget(m_fileName, 0);
@@ -143,21 +145,5 @@ void MediaImportProgressWidget::setState(const State &state)
     m_bar->setValue(isDeterminate() ? int(std::lround(std::clamp(*state.progress, 0.0, 1.0) * barResolution))
                                     : 0);
     m_fileRow->setVisible(!state.fileName.isEmpty());
-    m_fileName->setAccessibleName(state.fileName);
-    elideFileName();
-}
-
-void MediaImportProgressWidget::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    elideFileName();
-}
-
-void MediaImportProgressWidget::elideFileName()
-{
-    // The icon and the margins take the rest of the line.
-    const int room = std::max(0, width() - 64);
-    const QString shown = m_fileName->fontMetrics().elidedText(m_state.fileName, Qt::ElideRight, room);
-    m_fileName->setText(shown);
-    m_fileName->setMinimumWidth(m_fileName->fontMetrics().horizontalAdvance(shown));
+    m_fileName->setText(state.fileName);
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class ElidedLineLabel;
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
@@ -32,22 +33,18 @@ public:
     void setState(const State &state);
     const State &state() const { return m_state; }
     bool isDeterminate() const;
-    // "2 / 4", "50%" and the file name as they are shown (empty while preparing).
+    // "2 / 4", "50%" (empty while preparing) and the whole file name, which the label elides
+    // when it must.
     QString countText() const;
     QString percentText() const;
     QString fileNameText() const { return m_state.fileName; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void elideFileName();
-
     State m_state;
     QStackedWidget *m_pages;
     QLabel *m_count;
     QLabel *m_percent;
     QProgressBar *m_bar;
     QWidget *m_fileRow;
-    QLabel *m_fileName;
+    ElidedLineLabel *m_fileName;
 };

@@ -3,6 +3,7 @@
 #include "core/presentation/controllers/snackbar_controller.h"
 #include "core/presentation/theme/app_theme_data.h"
 #include "core/presentation/widgets/app_icons.h"
+#include "core/presentation/widgets/elided_line_label.h"
 #include "core/state/state_scope.h"
 #include "features/media/presentation/providers/media_list_view_providers.h"
 
@@ -84,12 +85,13 @@ QWidget *newErrorRow(const QString &path, const QString &message, QWidget *paren
                      [path, box] { newFullPathDialog(path, box->window())->open(); });
 
     const QString baseName = QFileInfo(path).fileName();
-    QLabel *name = plainLabel(baseName, box);
+    auto *name = new ElidedLineLabel(box);
+    name->setTextFormat(Qt::PlainText);
+    name->setText(baseName);
     name->setObjectName(QStringLiteral("errorFileName"));
     name->setAccessibleName(baseName);
     name->setToolTip(baseName);
     name->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700;"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QLabel *reason = plainLabel(message, box);
     reason->setObjectName(QStringLiteral("errorMessage"));
     reason->setWordWrap(true);

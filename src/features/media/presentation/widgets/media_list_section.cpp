@@ -106,21 +106,21 @@ MediaListSection::MediaListSection(PatientEntity patient, StateScope &scope, QWi
     m_data->setObjectName(QStringLiteral("MediaListSectionData"));
 
     const QString patientId = m_patient.id();
-    m_grid = new MediaGridView(
-        sl().get<PictureLoader>(),
-        [patientId](const MediaEntity &media) {
-            try {
-                return sl().get<GetMediaUrlUseCase>()->getThumbnailUrl(
-                    media, patientId, sl().get<GetCurrentIdUseCase>()->execute());
-            } catch (const std::exception &) {
-                return QString();
-            }
-        },
-        m_data);
+    // Empty once no user is signed in any more: the tiles and the tray's squares stay grey.
+    const auto thumbnailUrl = [patientId](const MediaEntity &media) {
+        try {
+            return sl().get<GetMediaUrlUseCase>()->getThumbnailUrl(
+                media, patientId, sl().get<GetCurrentIdUseCase>()->execute());
+        } catch (const std::exception &) {
+            return QString();
+        }
+    };
+    m_grid = new MediaGridView(sl().get<PictureLoader>(), thumbnailUrl, m_data);
     m_comparisonSlot->setObjectName(QStringLiteral("MediaComparisonDropZoneSlot"));
     auto *comparisonColumn = new QVBoxLayout(m_comparisonSlot);
     comparisonColumn->setContentsMargins(0, 0, 0, 0);
-    comparisonColumn->addWidget(new MediaComparisonDropZone(m_patient, scope, m_comparisonSlot));
+    comparisonColumn->addWidget(
+        new MediaComparisonDropZone(m_patient, scope, thumbnailUrl, m_comparisonSlot));
     auto *sideColumn = new QVBoxLayout(m_side);
     sideColumn->setContentsMargins(0, 16, 16, 16);
     sideColumn->setSpacing(16);

@@ -100,15 +100,17 @@ void SlideshowPageView::setItems(const QList<MediaEntity> &medias, int pendingCo
     QHash<QString, MediaEntity> before;
     for (const MediaEntity &media : std::as_const(m_medias))
         before.insert(media.id(), media);
+    QList<Renditions> urls;
+    urls.reserve(medias.size());
     QStringList changed;
     for (const MediaEntity &media : medias) {
+        urls << m_renditions(media);
         const auto old = before.constFind(media.id());
-        if (old != before.constEnd() && !(*old == media)) {
-            const Renditions urls = m_renditions(media);
-            changed << urls.preview << urls.thumbnail;
-        }
+        if (old != before.constEnd() && !(*old == media))
+            changed << urls.last().preview << urls.last().thumbnail;
     }
     m_medias = medias;
+    m_urls = std::move(urls);
     m_pendingCount = pendingCount;
     // The page faded from may hold another item now.
     m_transition.stop();
@@ -189,6 +191,14 @@ std::optional<MediaEntity> SlideshowPageView::mediaAt(int page) const
     return m_medias.at(index);
 }
 
+std::optional<SlideshowPageView::Renditions> SlideshowPageView::renditionsAt(int page) const
+{
+    const int index = page - m_pendingCount;
+    if (page < 0 || index < 0 || index >= m_urls.size())
+        return std::nullopt;
+    return m_urls.at(index);
+}
+
 QSize SlideshowPageView::previewBox() const
 {
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
@@ -200,25 +210,24 @@ void SlideshowPageView::requestPictures()
     if (box.isEmpty())
         return; // no size yet: the whole picture would be decoded for nothing
     QList<Request> requests;
-    const std::optional<MediaEntity> current = mediaAt(m_page);
+    const std::optional<Renditions> current = renditionsAt(m_page);
     // The loader serves the newest requests first, and the neighbours' decoding would share the
     // cores with the picture the user waits for: they are asked for once it has come.
     bool currentSettled = true;
     if (current) {
-        const Renditions urls = m_renditions(*current);
-        requests << Request{urls.thumbnail, box} << Request{urls.preview, box};
+        requests << Request{current->thumbnail, box} << Request{current->preview, box};
         currentSettled = stateOf(m_page) != PageState::loading;
         if (currentSettled)
-            requests << Request{urls.preview, QSize()};
+            requests << Request{current->preview, QSize()};
     }
     for (const int neighbour : {m_page + 1, m_page - 1}) {
-        const std::optional<MediaEntity> media = currentSettled ? mediaAt(neighbour) : std::nullopt;
-        if (media)
-            requests << Request{m_renditions(*media).preview, box};
+        const std::optional<Renditions> urls = currentSettled ? renditionsAt(neighbour) : std::nullopt;
+        if (urls)
+            requests << Request{urls->preview, box};
     }
     // The page the view fades from stays until it has gone.
-    if (const std::optional<MediaEntity> media = mediaAt(m_leavingPage))
-        requests << Request{m_renditions(*media).preview, box};
+    if (const std::optional<Renditions> urls = renditionsAt(m_leavingPage))
+        requests << Request{urls->preview, box};
     m_cache->keep(requests);
 }
 
@@ -231,10 +240,10 @@ SlideshowPageView::PageState SlideshowPageView::stateOf(int page) const
 {
     if (page < 0 || page >= itemCount())
         return PageState::none;
-    const std::optional<MediaEntity> media = mediaAt(page);
-    if (!media)
+    const std::optional<Renditions> urls = renditionsAt(page);
+    if (!urls)
         return PageState::pending;
-    const QString preview = m_renditions(*media).preview;
+    const QString &preview = urls->preview;
     // The stored size serves any view size: a resized view (full screen) keeps its picture.
     if (page == m_page && m_cache->status(Request{preview, QSize()}) == SlideshowPictureCache::Status::ready)
         return PageState::ready;
@@ -250,8 +259,8 @@ SlideshowPageView::PageState SlideshowPageView::stateOf(int page) const
 
 void SlideshowPageView::onSettled(const QString &url)
 {
-    const std::optional<MediaEntity> media = mediaAt(m_page);
-    const bool currentPreview = media && url == m_renditions(*media).preview;
+    const std::optional<Renditions> urls = renditionsAt(m_page);
+    const bool currentPreview = urls && url == urls->preview;
     if (currentPreview)
         requestPictures(); // the neighbours' turn
     if (currentPreview && !m_pictureShown && stateOf(m_page) == PageState::ready) {
@@ -268,13 +277,12 @@ void SlideshowPageView::onSettled(const QString &url)
 
 void SlideshowPageView::retry()
 {
-    const std::optional<MediaEntity> media = mediaAt(m_page);
-    if (!media)
+    const std::optional<Renditions> urls = renditionsAt(m_page);
+    if (!urls)
         return;
-    const Renditions urls = m_renditions(*media);
-    m_pictures->evict(urls.preview);
-    m_pictures->evict(urls.thumbnail);
-    m_cache->reload({urls.preview, urls.thumbnail});
+    m_pictures->evict(urls->preview);
+    m_pictures->evict(urls->thumbnail);
+    m_cache->reload({urls->preview, urls->thumbnail});
     startPicture();
     updateOverlays();
     update();
@@ -290,10 +298,10 @@ void SlideshowPageView::updateOverlays()
 
 std::optional<QImage> SlideshowPageView::pictureOf(int page) const
 {
-    const std::optional<MediaEntity> media = mediaAt(page);
-    if (!media)
+    const std::optional<Renditions> urls = renditionsAt(page);
+    if (!urls)
         return std::nullopt;
-    const QString preview = m_renditions(*media).preview;
+    const QString &preview = urls->preview;
     if (page == m_page) {
         if (std::optional<QImage> full = m_cache->image(Request{preview, QSize()}))
             return full;
@@ -303,10 +311,10 @@ std::optional<QImage> SlideshowPageView::pictureOf(int page) const
 
 std::optional<QImage> SlideshowPageView::thumbnailOf(int page) const
 {
-    const std::optional<MediaEntity> media = mediaAt(page);
-    if (!media)
+    const std::optional<Renditions> urls = renditionsAt(page);
+    if (!urls)
         return std::nullopt;
-    return m_cache->image(Request{m_renditions(*media).thumbnail, previewBox()});
+    return m_cache->image(Request{urls->thumbnail, previewBox()});
 }
 
 QSizeF SlideshowPageView::fittedSize(const QImage &picture) const
@@ -413,11 +421,13 @@ void SlideshowPageView::mousePressEvent(QMouseEvent *event)
 
 void SlideshowPageView::mouseMoveEvent(QMouseEvent *event)
 {
-    const std::optional<QImage> picture = pictureOf(m_page);
-    if (m_dragFrom && picture) {
-        const QPointF delta = event->position() - *m_dragFrom;
-        m_dragFrom = event->position();
-        setZoom(m_zoom.pannedBy(delta, fittedSize(*picture), size()));
+    // The mouse is followed even when no button is down: only a drag needs the picture.
+    if (m_dragFrom) {
+        if (const std::optional<QImage> picture = pictureOf(m_page)) {
+            const QPointF delta = event->position() - *m_dragFrom;
+            m_dragFrom = event->position();
+            setZoom(m_zoom.pannedBy(delta, fittedSize(*picture), size()));
+        }
     }
     QWidget::mouseMoveEvent(event);
 }

@@ -84,6 +84,7 @@ protected:
 private:
     void showPage(int page, bool animate);
     std::optional<MediaEntity> mediaAt(int page) const;
+    std::optional<Renditions> renditionsAt(int page) const;
     PageState stateOf(int page) const;
     // The current page and its neighbours' previews, the current one's thumbnail and full size.
     void requestPictures();
@@ -105,6 +106,9 @@ private:
     RenditionsOf m_renditions;
     SlideshowPictureCache *m_cache;
     QList<MediaEntity> m_medias;
+    // The medias' addresses, one per media: working them out takes the signed-in user and the
+    // server, far too much for every frame painted and every move of the mouse.
+    QList<Renditions> m_urls;
     int m_pendingCount = 0;
     int m_page = 0;
     QString m_pageMediaId; // what the page showed: another media at the same index is another page

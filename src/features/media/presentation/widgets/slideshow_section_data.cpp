@@ -41,13 +41,13 @@ QToolButton *overlayButton(const QIcon &icon, const QString &text, QWidget *pare
 }
 
 // The addresses are worked out for the user signed in now; none without one.
-QString urlOf(const MediaEntity &media, const QString &patientId, bool preview)
+SlideshowPageView::Renditions urlsOf(const MediaEntity &media, const QString &patientId)
 {
     try {
         const auto urls = sl().get<GetMediaUrlUseCase>();
         const QString userId = sl().get<GetCurrentIdUseCase>()->execute();
-        return preview ? urls->getPreviewUrl(media, patientId, userId)
-                       : urls->getThumbnailUrl(media, patientId, userId);
+        return {urls->getPreviewUrl(media, patientId, userId),
+                urls->getThumbnailUrl(media, patientId, userId)};
     } catch (const std::exception &) {
         return {};
     }
@@ -67,14 +67,13 @@ SlideshowSectionData::SlideshowSectionData(PatientEntity patient, StateScope &sc
     , m_pageArea(new QWidget(this))
     , m_pages(new SlideshowPageView(
           sl().get<PictureLoader>(), sl().get<LoadMediaImageBytesUseCase>(),
-          [patientId = m_patient.id()](const MediaEntity &media) {
-              return SlideshowPageView::Renditions{urlOf(media, patientId, true),
-                                                   urlOf(media, patientId, false)};
-          },
+          [patientId = m_patient.id()](const MediaEntity &media) { return urlsOf(media, patientId); },
           m_pageArea))
     , m_strip(new SlideshowThumbnailStrip(
           sl().get<PictureLoader>(),
-          [patientId = m_patient.id()](const MediaEntity &media) { return urlOf(media, patientId, false); },
+          [patientId = m_patient.id()](const MediaEntity &media) {
+              return urlsOf(media, patientId).thumbnail;
+          },
           this))
     , m_separator(new QWidget(this))
     , m_previous(overlayButton(AppIcons::icon(AppIcons::chevronLeft, Qt::white), previousText, m_pageArea))

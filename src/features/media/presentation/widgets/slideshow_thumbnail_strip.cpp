@@ -72,6 +72,10 @@ qreal SlideshowThumbnailStrip::maxOffset() const
 
 void SlideshowThumbnailStrip::setItems(const QList<MediaEntity> &medias, int pendingCount)
 {
+    // The list is handed over again on every change of the section: the same items keep their
+    // thumbnails rather than decode them all anew.
+    if (medias == m_medias && pendingCount == m_pendingCount)
+        return;
     m_medias = medias;
     m_pendingCount = pendingCount;
     // The same index may hold another item now.

@@ -12,8 +12,7 @@ namespace {
 void requireImplemented(const ChannelReply &reply, const QString &method)
 {
     if (reply.isNotImplemented())
-        throw FormatException(QStringLiteral("No implementation found for method %1 on channel %2")
-                                  .arg(method, WinOcrDataSourceImpl::channelName()));
+        throw ChannelReply::notImplementedFailure(WinOcrDataSourceImpl::channelName(), method);
 }
 
 QString channelErrorText(const QString &scope, const ChannelReply &reply)

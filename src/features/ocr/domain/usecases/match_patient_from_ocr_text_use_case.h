@@ -3,6 +3,7 @@
 #include "features/patient/domain/entities/patient_entity.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,15 @@ public:
                                                      const QList<PatientEntity> &patients) const;
 
 private:
-    // `hint` is cleaned and lower case.
-    static bool namesPatient(const QString &hint, const PatientEntity &patient);
+    // A cleaned, lower-case hint with its words and its words in reverse order.
+    struct Hint
+    {
+        explicit Hint(QString cleaned);
+
+        QString text;
+        QSet<QString> words;
+        QString reversedText;
+    };
+
+    static bool namesPatient(const Hint &hint, const PatientEntity &patient);
 };

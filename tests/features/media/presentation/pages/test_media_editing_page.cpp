@@ -197,6 +197,9 @@ private Q_SLOTS:
         const qsizetype putsBefore = m_sim->requestLog().count(u"PUT "_s);
         QVERIFY(click(editor, ImageEditorTexts::save));
         QVERIFY(QTest::qWaitFor([&] { return edit->isSaving(); }, 20000));
+        if (qEnvironmentVariableIsSet("VELTARO_SCREENSHOTS"))
+            page->window()->grab().save(qEnvironmentVariable("VELTARO_SCREENSHOTS") +
+                                        QStringLiteral("/slideshow_edit_saving.png"));
         editor->save();
         QVERIFY(finished.wait(20000));
         QTest::qWait(300);

@@ -1,4 +1,4 @@
-#include "features/external_source_capture/presentation/widgets/elided_line_label.h"
+#include "core/presentation/widgets/elided_line_label.h"
 
 #include <QPainter>
 #include <QStyle>
